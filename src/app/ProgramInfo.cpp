@@ -69,6 +69,7 @@ void InitProgramValues(const QString &executableDir)
     app.DVDInfo.VideoTsPath.clear();
     app.FirstStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("mencoder"));
     app.SecondStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffmpeg"));
+    app.ProbeToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffprobe"));
     const TIniFile preferences(PreferencesPath());
     app.VersionText =
         preferences.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("2.0"));

@@ -1,11 +1,16 @@
 #include "conversion/BatchDriver.h"
 
 #include "app/helpers/Helpers.h"
+#include "profiles/ProfileFormat.h"
 #include "tasks/OutputFileName.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+
+#include <cstdio>
 
 namespace {
 
@@ -36,6 +41,7 @@ TBatchRequest DefaultBatchRequest()
     r.ProgramDir = app.ProgramDir;
     r.FirstStageTool = ToolOrDefault(app.FirstStageToolPath, QStringLiteral("mencoder"));
     r.SecondStageTool = ToolOrDefault(app.SecondStageToolPath, QStringLiteral("ffmpeg"));
+    r.ProbeTool = ToolOrDefault(app.ProbeToolPath, QStringLiteral("ffprobe"));
     r.ProductName = app.ProductName;
     return r;
 }
@@ -53,8 +59,39 @@ TBatchDriver::~TBatchDriver()
         m_run->disconnect(this);
         delete m_run;
     }
-    if (m_active)
+    if (m_probe) {
+        m_probe->disconnect(this);
+        delete m_probe;
+    }
+    if (m_active) {
         DeleteIntermediate();
+        RemovePartial();
+    }
+}
+
+QString TBatchDriver::PartialPath(const QString &outputFolder, int index, const QString &extension)
+{
+    // The extension stays last: the second stage picks the container by it.
+    return AddTrailingBackslash(outputFolder) +
+           QStringLiteral(".velmora-partial-%1-%2").arg(QCoreApplication::applicationPid()).arg(index + 1) +
+           extension;
+}
+
+qint64 TBatchDriver::WorkRoomNeeded(double seconds, const QString &videoBitrate)
+{
+    QString rate = videoBitrate.trimmed();
+    if (rate.endsWith(QLatin1Char('k'), Qt::CaseInsensitive))
+        rate.chop(1);
+    bool ok = false;
+    double kbps = rate.toDouble(&ok);
+    if (!ok || kbps <= 0)
+        kbps = 800;
+    else if (kbps > 16000) // mencoder reads a rate above 16000 as bit/s
+        kbps /= 1000;
+    // The MPEG-4 video at its rate and the MP3 audio, with half again for
+    // the encoder's swings, and room for the file's headers and index.
+    const double bytes = seconds * (kbps + 256) * 1000 / 8 * 1.5 + 4.0 * 1024 * 1024;
+    return static_cast<qint64>(bytes);
 }
 
 QString TBatchDriver::OutputPathFor(const QString &outputFolder, const QString &volumeName,
@@ -119,6 +156,11 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     }
 
     m_request = request;
+    // The tools run in the work folder, where a relative path names another place.
+    m_request.OutputFolder = AbsolutePath(request.OutputFolder);
+    m_request.WorkDir = AbsolutePath(request.WorkDir);
+    m_request.VideoTsPath = AbsolutePath(request.VideoTsPath);
+    m_effects = ProfileEffects(ReadProfile(request.ProfilePath), request.GridText);
     m_view.LockForConversion(PreparingHint, request.TurnOffWhenDone);
     MencOutputSettings() = settings;
     m_encoderOptions = encoder.Text;
@@ -132,8 +174,8 @@ bool TBatchDriver::Start(const TBatchRequest &request)
 
     m_state = csConverting;
     m_active = true;
-    m_outputFolder = AddTrailingBackslash(request.OutputFolder);
-    m_workDir = request.WorkDir;
+    m_outputFolder = AddTrailingBackslash(m_request.OutputFolder);
+    m_workDir = m_request.WorkDir;
     m_batchClock.Reset();
     timerTime.start();
     m_doneSeconds = 0;
@@ -153,8 +195,15 @@ void TBatchDriver::Stop()
     if (!m_active || m_state != csConverting)
         return;
     m_state = csCancelled;
-    if (m_run)
+    if (m_run) {
         m_run->Terminate();
+    } else if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->deleteLater();
+        m_probe = nullptr;
+        RemovePartial();
+        QMetaObject::invokeMethod(this, &TBatchDriver::CancelBatch, Qt::QueuedConnection);
+    }
 }
 
 void TBatchDriver::Abort()
@@ -168,8 +217,14 @@ void TBatchDriver::Abort()
         m_run->deleteLater();
         m_run = nullptr;
     }
+    if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->deleteLater();
+        m_probe = nullptr;
+    }
     timerTime.stop();
     DeleteIntermediate();
+    RemovePartial();
     Finish(TBatchOutcome::Aborted);
 }
 
@@ -198,7 +253,9 @@ void TBatchDriver::NextItem()
             EndBatch();
             return;
         }
-        const TaskItem &item = m_request.Items.at(m_index).Item;
+        const TBatchItem &current = m_request.Items.at(m_index);
+        const TaskItem &item = current.Item;
+        m_spanOk = PlanItemSpan(item, current.Title, m_span, m_request.FrameRate);
         m_itemSeconds = item.TrimEnd - item.TrimStart;
         m_itemFrames = RoundHalfEven(m_itemSeconds * m_request.FrameRate);
         TProgressFigures start;
@@ -207,6 +264,12 @@ void TBatchDriver::NextItem()
         m_view.ShowProgress(start);
 
         m_outputPath = OutputPathFor(m_outputFolder, m_request.VolumeName, item, m_request.OutputExtension);
+        m_partialPath.clear();
+        const QString refusal = RefusalBeforeStart();
+        if (!refusal.isEmpty()) {
+            FailItem(refusal);
+            return;
+        }
         if (QFileInfo::exists(m_outputPath)) {
             if (m_request.Overwrite == TOverwriteMode::Ask) {
                 const bool overwrite = m_view.AskYesNo(
@@ -217,6 +280,10 @@ void TBatchDriver::NextItem()
                     QStringLiteral("Output File Exists"));
                 if (!m_active)
                     return; // the window closed while the question was open
+                if (m_state == csCancelled) {
+                    CancelBatch(); // Stop (or Ctrl-C) while the question was open
+                    return;
+                }
                 if (!overwrite) {
                     m_doneSeconds += 2 * m_itemSeconds;
                     ++m_summary.Skipped;
@@ -226,6 +293,12 @@ void TBatchDriver::NextItem()
                 m_outputPath = RenamedPath(m_outputPath, m_request.OutputExtension, m_now());
             }
         }
+        if (QFileInfo(m_outputPath).fileName().toUtf8().size() > 255) {
+            FailItem(
+                QStringLiteral("the output file name is longer than the 255 bytes a file name may have"));
+            return;
+        }
+        m_partialPath = PartialPath(m_outputFolder, m_index, m_request.OutputExtension);
         Q_EMIT itemStarted(m_index, m_outputPath);
         StartPreliminary();
         return;
@@ -263,22 +336,47 @@ void TBatchDriver::OnPreliminaryFinished()
     StartFirstStage();
 }
 
-void TBatchDriver::StartFirstStage()
+QString TBatchDriver::RefusalBeforeStart()
 {
+    if (m_spanOk && m_span.Length() <= 0)
+        return QStringLiteral("the item is empty: it starts where it ends (%1)")
+            .arg(FormatSeconds(m_span.Start));
+    if (!IsWritableFolder(m_outputFolder))
+        return QStringLiteral("the output folder %1 cannot be written to").arg(m_outputFolder);
     if (!QFileInfo(m_workDir).isDir()) {
         // Kept for the later items and batches until the preferences set it again.
-        m_workDir = m_request.ProgramDir;
-        AppValues().WorkDir = m_request.ProgramDir;
+        m_workDir = DefaultWorkDir(m_request.ProgramDir);
+        AppValues().WorkDir = m_workDir;
     }
+    if (!IsWritableFolder(m_workDir))
+        return QStringLiteral("the work folder %1 cannot be written to").arg(m_workDir);
+    if (m_spanOk) {
+        const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), MencOutputSettings().VideoBitrate);
+        const qint64 free =
+            m_request.FreeBytes ? m_request.FreeBytes(m_workDir) : QStorageInfo(m_workDir).bytesAvailable();
+        if (free >= 0 && free < needed)
+            return QStringLiteral("the work folder %1 has %2 MB free, and the item needs about %3 MB")
+                .arg(m_workDir)
+                .arg(double(free) / (1024 * 1024), 0, 'f', 1)
+                .arg(double(needed) / (1024 * 1024), 0, 'f', 1);
+    }
+    return QString();
+}
+
+void TBatchDriver::StartFirstStage()
+{
     const TBatchItem &b = m_request.Items.at(m_index);
-    const TBuildResult args = BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_workDir,
-                                                       m_request.VideoTsPath, MencOutputSettings());
+    const TBuildResult args =
+        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_workDir, m_request.VideoTsPath,
+                                 MencOutputSettings(), m_request.FrameRate);
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
     }
     m_phase = TPhase::FirstStage;
-    auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Text, Context(), this);
+    TStageContext context = Context();
+    context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
+    auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Text, context, this);
     AdoptRun(run);
     const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension);
     connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
@@ -331,11 +429,14 @@ void TBatchDriver::StartSecondStage()
         FailItem(options.Error);
         return;
     }
-    const TBuildResult args = BuildSecondStageArguments(options.Text, m_workDir, m_outputPath);
+    const TBuildResult args = BuildSecondStageArguments(
+        options.Text, m_workDir, m_partialPath, m_span,
+        SecondStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects));
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
     }
+    RemovePartial(); // a file left by a run that was killed hard is not this item's output
     m_phase = TPhase::SecondStage;
     auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Text, Context(), this);
     AdoptRun(run);
@@ -356,20 +457,79 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
     full.FrameText = QString::number(m_itemFrames) + QStringLiteral(" / ") + QString::number(m_itemFrames);
     m_view.ShowProgress(full);
     if (m_state == csCancelled) {
+        RemovePartial();
         CancelBatch();
         return;
     }
     if (result.Outcome != TRunOutcome::Finished) {
+        RemovePartial();
         FailItem(QStringLiteral("the second stage ") + result.Detail);
         return;
     }
-    if (!IsNonEmptyFile(m_outputPath)) {
+    if (!IsNonEmptyFile(m_partialPath)) {
+        RemovePartial();
         FailItem(QStringLiteral("the second stage wrote no output file"));
         return;
     }
-    ++m_summary.Converted;
-    m_summary.OutputFiles.append(m_outputPath);
-    ItemDone();
+    m_phase = TPhase::Checking;
+    auto *probe = new TOutputProbe(m_request.ProbeTool, this);
+    m_probe = probe;
+    connect(probe, &TOutputProbe::finished, this, &TBatchDriver::OnChecked);
+    probe->Start(m_partialPath);
+}
+
+void TBatchDriver::OnChecked(const TProbedOutput &probed)
+{
+    if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->deleteLater();
+        m_probe = nullptr;
+    }
+    if (!m_active)
+        return;
+    if (m_state == csCancelled) {
+        RemovePartial();
+        CancelBatch();
+        return;
+    }
+    TOutputExpectation expected;
+    expected.Seconds = m_span.Length();
+    expected.Video = !m_effects.VideoDisabled;
+    expected.Audio = !m_effects.AudioDisabled;
+    expected.Aspect = SecondStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects);
+    const QString problem = CheckOutput(probed, expected);
+    if (problem.isEmpty()) {
+        // rename(2) replaces an old file of that name in one step.
+        if (std::rename(QFile::encodeName(m_partialPath).constData(),
+                        QFile::encodeName(m_outputPath).constData()) != 0) {
+            RemovePartial();
+            FailItem(QStringLiteral("the converted file could not be given its name"));
+            return;
+        }
+        m_partialPath.clear();
+        ++m_summary.Converted;
+        m_summary.OutputFiles.append(m_outputPath);
+        ItemDone();
+        return;
+    }
+    // A file that failed its check may still be of use: it is kept, under
+    // its own name when that is free, never in place of an older file.
+    const QString kept = QFileInfo::exists(m_outputPath)
+                             ? RenamedPath(m_outputPath, m_request.OutputExtension, m_now())
+                             : m_outputPath;
+    if (QFile::rename(m_partialPath, kept)) {
+        m_partialPath.clear();
+        m_outputPath = kept;
+    } else {
+        RemovePartial();
+    }
+    FailItem(problem);
+}
+
+void TBatchDriver::RemovePartial()
+{
+    if (!m_partialPath.isEmpty() && QFileInfo::exists(m_partialPath))
+        QFile::remove(m_partialPath);
 }
 
 void TBatchDriver::FailItem(const QString &reason)
@@ -422,8 +582,11 @@ void TBatchDriver::EndBatch()
 
 void TBatchDriver::CancelBatch()
 {
+    if (!m_active)
+        return;
     timerTime.stop();
     DeleteIntermediate();
+    RemovePartial();
     m_view.ShowMessage(QStringLiteral("The conversion is canceled."), QStringLiteral("Cancel"),
                        TMessageKind::Information);
     m_view.ShowProgressPanel(false);

@@ -12,6 +12,7 @@
 
 #include "app/helpers/AppValues.h"
 #include "conversion/CommandLines.h"
+#include "conversion/OutputCheck.h"
 #include "conversion/Progress.h"
 #include "conversion/ToolRun.h"
 #include "tasks/TaskItem.h"
@@ -43,25 +44,29 @@ struct TBatchItem
 // Everything a batch reads, taken once when it starts.
 struct TBatchRequest
 {
-    QList<TBatchItem> Items; // the checked items in tree order
-    QString OutputFolder;    // the text of edtOutputDir
-    QString ProfilePath;     // ProgramDir + "Profiles/" + cmbProfile text + ".apf"
-    TGridLookup GridText;    // the rows of the main window's profile grids
-    QString OutputExtension; // "." + the profile's Type
-    QString VolumeName;      // DVDInfo().VolumeName, may be empty
-    QString VideoTsPath;     // DVDInfo().VideoTsPath
-    double FrameRate = 25;   // DVDInfo().FrameRate
-    QString WorkDir;         // the preferences' work folder
-    QString ProgramDir;      // the fallback work folder
-    QString FirstStageTool;  // mencoder
-    QString SecondStageTool; // ffmpeg
+    QList<TBatchItem> Items;                       // the checked items in tree order
+    QString OutputFolder;                          // the text of edtOutputDir
+    QString ProfilePath;                           // ProgramDir + "Profiles/" + cmbProfile text + ".apf"
+    TGridLookup GridText;                          // the rows of the main window's profile grids
+    QString OutputExtension;                       // "." + the profile's Type
+    QString VolumeName;                            // DVDInfo().VolumeName, may be empty
+    QString VideoTsPath;                           // DVDInfo().VideoTsPath
+    double FrameRate = 25;                         // DVDInfo().FrameRate
+    QString WorkDir;                               // the preferences' work folder
+    QString ProgramDir;                            // the fallback work folder
+    QString FirstStageTool;                        // mencoder
+    QString SecondStageTool;                       // ffmpeg
+    QString ProbeTool = QStringLiteral("ffprobe"); // reads every output before it counts as converted
     QString ProductName = QStringLiteral("Velmora DVD to MPEG Ripper");
     TOverwriteMode Overwrite = TOverwriteMode::Ask;
     bool OpenFolderWhenDone = false; // chkOpenDir
     bool ExitWhenDone = false;       // chkExit
     bool TurnOffWhenDone = false;    // chkTurnoff of the Settings dialog (the hint panel's starts with it)
-    int SilenceTimeoutMs = 120000;   // a tool silent this long is ended and its item fails
-    int ProgressIntervalMs = 200;    // the least time between two progress reports of a run
+    int SilenceTimeoutMs =
+        120000;                   // a tool whose progress has not moved this long is ended and its item fails
+    int ProgressIntervalMs = 200; // the least time between two progress reports of a run
+    // The free bytes of a folder's file system; empty: asked of the system.
+    std::function<qint64(const QString &folder)> FreeBytes;
 };
 
 // A request with the application-wide values filled in (disc record, work and
@@ -173,6 +178,13 @@ public:
     // "Converting: " + volume (first 15 characters + "..." when longer than
     // 18) + "-" + OutputName + extension.
     static QString ConvertingHint(const QString &volumeName, const TaskItem &item, const QString &extension);
+    // The hidden name in the output folder that the second stage writes to;
+    // the file takes its own name only once it has passed the checks, so a
+    // failure or a Stop never leaves a partial file nor costs an old one.
+    static QString PartialPath(const QString &outputFolder, int index, const QString &extension);
+    // The room the first stage needs for `seconds` of an item at the profile's
+    // video bit rate ("-b" as the profile writes it), generously.
+    static qint64 WorkRoomNeeded(double seconds, const QString &videoBitrate);
     // The rename target for an existing `path` whose extension is `extension`:
     // stem + "-" + 'yyyyMMdd-HHmmss' of `now`, with "-2", "-3", ... when that
     // exists too.
@@ -188,7 +200,7 @@ Q_SIGNALS:
     void itemStarted(int index, const QString &outputPath);
 
 private:
-    enum class TPhase { None, Preliminary, FirstStage, SecondStage };
+    enum class TPhase { None, Preliminary, FirstStage, SecondStage, Checking };
 
     void NextItem();
     void StartPreliminary();
@@ -199,6 +211,10 @@ private:
     // The current run of a main stage, started in the work folder with the batch's limits.
     void AdoptRun(TToolRun *run);
     void OnSecondStageFinished(const TRunResult &result);
+    void OnChecked(const TProbedOutput &probed);
+    // Why the current item cannot be converted, found before any tool runs; empty when it can.
+    QString RefusalBeforeStart();
+    void RemovePartial();
     void ItemDone();
     void FailItem(const QString &reason);
     void EndBatch();
@@ -218,6 +234,11 @@ private:
     bool m_active = false;
     TPhase m_phase = TPhase::None;
     QPointer<TToolRun> m_run;
+    QPointer<TOutputProbe> m_probe;
+    TItemSpan m_span;
+    bool m_spanOk = false;
+    TProfileEffects m_effects;
+    QString m_partialPath;
     QString m_encoderOptions;
     QString m_workDir;
     QString m_outputFolder;

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#include <algorithm>
+
 TMencOutputSettings &MencOutputSettings()
 {
     static TMencOutputSettings settings;
@@ -170,7 +172,7 @@ TBuildResult BuildEncoderOptions(const TProfile &profile, const TGridLookup &loo
     result.Text = QStringLiteral(" -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=") + bitrate +
                   QStringLiteral(":mbd=2:autoaspect") + QStringLiteral(" -oac mp3lame -lameopts vbr=2:q=5") +
                   QStringLiteral(" -channels 2") + QStringLiteral(" -srate ") + sampleRate +
-                  QStringLiteral(" -af volume=10:0");
+                  QStringLiteral(" -af volume=10:1");
     return result;
 }
 
@@ -235,14 +237,57 @@ QString PathWithQuoteError(const QStringList &paths)
 
 } // namespace
 
-TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &title,
-                                      const QString &encoderOptions, const QString &workDir,
-                                      const QString &videoTsPath, const TMencOutputSettings &settings)
+bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, double frameRate)
 {
-    TBuildResult result;
+    span = TItemSpan();
     const double start = ParseTimeText(item.TrimStartText);
     const double end = ParseTimeText(item.TrimEndText);
-    if (start < 0 || end < 0 || end < start) {
+    if (start < 0 || end < 0 || end < start)
+        return false;
+    span.Start = start;
+    span.End = end;
+    const QList<double> &chapters = title.ChapterStartSeconds;
+    const bool untrimmedStart = item.TrimStartText == item.DiscStartText;
+    const bool untrimmedEnd = item.TrimEndText == item.DiscEndText;
+    if (item.IsTitle) {
+        if (untrimmedEnd && title.ExactLength > 0)
+            span.End = title.ExactLength;
+    } else if (item.Number >= 1 && item.Number <= chapters.size()) {
+        if (untrimmedStart)
+            span.Start = chapters.at(item.Number - 1);
+        if (untrimmedEnd) {
+            if (item.Number < chapters.size())
+                span.End = chapters.at(item.Number);
+            else if (title.ExactLength > 0)
+                span.End = title.ExactLength;
+        }
+    }
+    if (span.End < span.Start)
+        span.End = span.Start;
+    if (frameRate > 0)
+        span.LeadIn = 1 / frameRate;
+    if (span.Start <= TItemSpan::FromTitleStartLimit)
+        return true;
+    // The last chapter that starts at or before the item (a millisecond of
+    // slack for the clock texts' rounding).
+    for (int c = chapters.size(); c >= 2; --c) {
+        if (chapters.at(c - 1) <= span.Start + 0.0005) {
+            span.FirstChapter = c;
+            span.FirstChapterStart = std::min(chapters.at(c - 1), span.Start);
+            break;
+        }
+    }
+    return true;
+}
+
+TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &title,
+                                      const QString &encoderOptions, const QString &workDir,
+                                      const QString &videoTsPath, const TMencOutputSettings &settings,
+                                      double frameRate)
+{
+    TBuildResult result;
+    TItemSpan span;
+    if (!PlanItemSpan(item, title, span, frameRate)) {
         result.Error = QStringLiteral("The item %1 has no valid span (start \"%2\", end \"%3\").")
                            .arg(item.OutputName, item.TrimStartText, item.TrimEndText);
         return result;
@@ -256,8 +301,10 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
     QString &t = result.Text;
     t += QStringLiteral(" dvd://") + QString::number(title.Number);
     t += QStringLiteral(" -dvd-device ") + QuotePath(device);
-    t += QStringLiteral(" -ss ") + QString::number(start, 'f', 3);
-    t += QStringLiteral(" -endpos ") + QString::number(end - start, 'f', 3);
+    t += QStringLiteral(" -ni -noskip -mc 0");
+    if (span.FirstChapter > 1)
+        t += QStringLiteral(" -chapter ") + QString::number(span.FirstChapter);
+    t += QStringLiteral(" -endpos ") + QString::number(span.FirstStageLength(), 'f', 3);
     t += encoderOptions;
     const int language = item.AudioLanguageIndex;
     if (language >= 0 && language < title.AudioLanguages.size() &&
@@ -296,16 +343,52 @@ QString BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsP
 }
 
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,
-                                       const QString &outputPath)
+                                       const QString &outputPath, const TItemSpan &span,
+                                       const QString &displayAspect)
 {
     const QString intermediate = IntermediateFilePath(workDir);
     TBuildResult result;
     result.Error = PathWithQuoteError({intermediate, outputPath});
     if (!result.Ok())
         return result;
-    result.Text = QStringLiteral(" -y -i ") + QuotePath(intermediate) + converterOptions + QLatin1Char(' ') +
-                  QuotePath(outputPath);
+    QString &t = result.Text;
+    t = QStringLiteral(" -y");
+    // Half a millisecond is below a frame; a cut that small is none.
+    if (span.CutOffset() >= 0.0005)
+        t += QStringLiteral(" -ss ") + QString::number(span.CutOffset(), 'f', 3);
+    t += QStringLiteral(" -i ") + QuotePath(intermediate) + converterOptions;
+    if (!displayAspect.isEmpty())
+        t += QStringLiteral(" -aspect ") + displayAspect;
+    t += QStringLiteral(" -t ") + QString::number(span.Length(), 'f', 3);
+    t += QLatin1Char(' ') + QuotePath(outputPath);
     return result;
+}
+
+TProfileEffects ProfileEffects(const TProfile &profile, const TGridLookup &lookup)
+{
+    TProfileEffects effects;
+    ForEachSwitch(profile, lookup, [&](const QString &sw, const QString &value) {
+        if (value.isEmpty())
+            return;
+        if (sw == QLatin1String("-vn"))
+            effects.VideoDisabled = true;
+        else if (sw == QLatin1String("-an"))
+            effects.AudioDisabled = true;
+        else if (sw == QLatin1String("-s"))
+            effects.OwnSize = true;
+        else if (sw == QLatin1String("-aspect"))
+            effects.OwnAspect = true;
+    });
+    return effects;
+}
+
+QString SecondStageAspect(const QString &titleAspect, const TProfileEffects &effects)
+{
+    if (effects.VideoDisabled || effects.OwnSize || effects.OwnAspect)
+        return QString();
+    if (titleAspect == QLatin1String("4:3") || titleAspect == QLatin1String("16:9"))
+        return titleAspect;
+    return QString();
 }
 
 QStringList SplitArguments(const QString &text)

@@ -83,11 +83,11 @@ TResolvedParameter ResolveParameterValue(const TProfile &profile, const QString 
 TResolvedParameter ResolveParameterAt(const TProfile &profile, int index, const TGridLookup &lookup);
 
 // The first stage's encoding tail with the profile's video bit rate ("-b",
-// default 800) and sample rate ("-ar"); empties `settings` and fills it from
-// the "-s", "-aspect", "-b" and "-ar" parameters (the later of two wins).
-// Error when a parameter with a switch cannot be resolved, or when the "-s"
-// value gives a Width that is not a positive whole number; `settings` is then
-// left empty.
+// default 800) and sample rate ("-ar"), and the audio raised by 10 dB with
+// mencoder's soft clipping (hard clipping would flatten a film's loud passages); empties `settings` and fills
+// it from the "-s", "-aspect", "-b" and "-ar" parameters (the later of two wins). Error when a parameter with
+// a switch cannot be resolved, or when the "-s" value gives a Width that is not a positive whole number;
+// `settings` is then left empty.
 TBuildResult BuildEncoderOptions(const TProfile &profile, const TGridLookup &lookup,
                                  TMencOutputSettings &settings);
 
@@ -102,17 +102,54 @@ TBuildResult BuildEncoderOptions(const QString &profilePath, const TGridLookup &
 TBuildResult BuildConverterOptions(const TProfile &profile, const TGridLookup &lookup);
 TBuildResult BuildConverterOptions(const QString &profilePath, const TGridLookup &lookup);
 
-// The arguments of the first-stage run of `item`: title, device, start,
-// length, the encoder options, audio language (only when `title` has one at
-// the item's AudioLanguageIndex), scaling (only when settings.VideoSize is
-// set), subtitle (only when SubtitleIndex is not 0) and the quoted
-// intermediate file workDir + "temp.avi". `title` is the item itself for a
-// title, else the chapter's parent. Error when the trimmed times are not clock
-// texts or end before they start, or when a path holds a double quote (which
-// the argument split cannot carry).
+// Where an item starts and ends in its title, and where the two stages cut
+// it. mencoder cannot start a DVD title exactly anywhere but at its start: a
+// seek (-ss) lands on a picture group near the time, ahead or behind, and
+// both a seek and a chapter start (-chapter) begin the sound some tenths of a
+// second before the picture. So the first stage reads from the title's start
+// and the second stage drops what lies before the item, decoding it exactly.
+// Only an item that starts far into the title starts at the chapter that
+// holds it, where the picture is exact and the sound may lead a little.
+struct TItemSpan
+{
+    // Items that start later than this start their first stage at their chapter.
+    static constexpr double FromTitleStartLimit = 300;
+
+    double Start = 0;             // title time of the item's first picture
+    double End = 0;               // title time where the item ends
+    int FirstChapter = 1;         // the chapter the first stage starts at (1: the title's start)
+    double FirstChapterStart = 0; // its title time
+    double LeadIn = 0;            // what the first stage writes before the disc's first picture
+
+    double Length() const { return End - Start; }
+    double FirstStageLength() const { return End - FirstChapterStart + LeadIn; }
+    double CutOffset() const { return Start - FirstChapterStart + LeadIn; } // what the second stage drops
+};
+
+// The span of `item` (whose title is `title`). A trimmed time is taken as the
+// clock text says; an untrimmed chapter start or end, or title end, is the
+// disc's own time to the millisecond (the clock texts are whole seconds).
+// mencoder writes one undecodable picture before the disc's first one: the
+// second stage drops it too (`frameRate` gives its length).
+// False when the trimmed times are not clock texts or the end lies before the start.
+bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, double frameRate = 0);
+
+// The arguments of the first-stage run of `item`: title, device, the chapter
+// it starts at and the length to encode, the encoder options, audio language
+// (only when `title` has one at the item's AudioLanguageIndex), scaling (only
+// when settings.VideoSize is set), subtitle (only when SubtitleIndex is not 0)
+// and the quoted intermediate file workDir + "temp.avi". `title` is the item
+// itself for a title, else the chapter's parent. "-ni" makes mencoder read
+// audio and video by their own timestamps: on a disc whose first audio packs
+// lie far apart it otherwise drops the audio. "-noskip -mc 0" keeps every
+// picture in its place (mencoder would otherwise repeat and drop pictures to
+// follow the sound), so that the second stage's cut lands on the right one. Error when the trimmed times are
+// not clock texts or end before they start, or when a path holds a double
+// quote (which the argument split cannot carry).
 TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &title,
                                       const QString &encoderOptions, const QString &workDir,
-                                      const QString &videoTsPath, const TMencOutputSettings &settings);
+                                      const QString &videoTsPath, const TMencOutputSettings &settings,
+                                      double frameRate = 0);
 
 // The short first-stage run before each item: the title and the drive part of
 // the disc folder (the mount point of the file system that holds it), quoted,
@@ -123,11 +160,31 @@ QString BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsP
 // separator (except for "/" itself); the path itself when it does not exist.
 QString PreliminaryDrivePart(const QString &path);
 
-// The second stage's arguments: " -y -i " + quoted workDir + "temp.avi", the
-// converter options, " " + the quoted output path. Error when a path holds a
-// double quote.
+// The second stage's arguments: " -y", the part of the intermediate file
+// to drop (" -ss", when the item starts after its first-stage chapter),
+// " -i " + quoted workDir + "temp.avi", the converter options, the display
+// aspect (" -aspect", when `displayAspect` is not empty), the item's length
+// (" -t") and " " + the quoted output path. Error when a path holds a double
+// quote.
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,
-                                       const QString &outputPath);
+                                       const QString &outputPath, const TItemSpan &span,
+                                       const QString &displayAspect = QString());
+
+// What a profile does to the output, for the checks of a converted file.
+struct TProfileEffects
+{
+    bool VideoDisabled = false; // "-vn"
+    bool AudioDisabled = false; // "-an"
+    bool OwnSize = false;       // "-s" with a value
+    bool OwnAspect = false;     // "-aspect" with a value
+};
+TProfileEffects ProfileEffects(const TProfile &profile, const TGridLookup &lookup);
+
+// The display aspect the second stage must write for a title of `titleAspect`
+// ("4:3" or "16:9"): the title's own when the profile keeps the picture's
+// size and aspect, else empty (the profile decides). The first stage's
+// intermediate file carries no usable aspect of its own.
+QString SecondStageAspect(const QString &titleAspect, const TProfileEffects &effects);
 
 // The intermediate file of the first stage in `workDir`.
 QString IntermediateFilePath(const QString &workDir);

@@ -57,6 +57,9 @@ struct TStageContext
     double TotalSeconds = 0;  // twice the sum of the item seconds of the batch
     double DoneSeconds = 0;   // seconds credited to the items before this one
     double FrameRate = 25;
+    // The first stage's own length when it starts at a chapter before the
+    // item (0: the item's); its positions are scaled onto the item.
+    double StageSeconds = 0;
 };
 
 // First stage at `position` seconds into the item: the current bar runs from

@@ -27,10 +27,12 @@ const QString kMain = QStringLiteral("Main");
 // The self-pipe of SIGINT and SIGTERM: the handler only writes a byte, the
 // event loop reads it and stops the batch.
 int g_stopPipe[2] = {-1, -1};
+volatile sig_atomic_t g_stopSignalled = 0;
 
 extern "C" void OnStopSignal(int)
 {
     const int saved = errno;
+    g_stopSignalled = 1;
     const char byte = 1;
     const ssize_t written = ::write(g_stopPipe[1], &byte, 1);
     (void)written;
@@ -42,6 +44,7 @@ class TStopSignals
 public:
     explicit TStopSignals(std::function<void()> onStop)
     {
+        g_stopSignalled = 0;
         if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             g_stopPipe[0] = g_stopPipe[1] = -1;
             return;
@@ -140,7 +143,8 @@ QString RipUsage()
         "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder)\n"
         "  --output   the folder that receives the converted files\n"
         "  --profile  a profile of the program's Profiles folder (default: the one last chosen)\n"
-        "  --items    comma-separated: 3 is title 3, 3.2 is its chapter 2 (default: the longest title)\n"
+        "  --items    comma-separated: 3 is title 3, 3.2 is its chapter 2 (default: the longest title);\n"
+        "             @START-END trims an item, e.g. 3@00:00:01-00:00:04 or 3.2@00:01:00.5-00:02:00\n"
         "  --overwrite what to do with an output file that exists (default: the Settings choice)\n"
         "  --work     the folder for the intermediate file (default: the Settings work folder)\n");
 }
@@ -237,13 +241,17 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
         items.append({titles[longest].title, titles[longest].title});
         return true;
     }
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:\\.(\\d+))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:@([0-9:.]+)-([0-9:.]+))?$"));
     QStringList seen;
     for (const QString &rawPiece : list.split(QLatin1Char(','))) {
         const QString piece = rawPiece.trimmed();
         const QRegularExpressionMatch match = pattern.match(piece);
         if (!match.hasMatch()) {
-            error = QStringLiteral("'%1' in --items is neither a title (3) nor a chapter (3.2)").arg(piece);
+            error =
+                QStringLiteral("'%1' in --items is neither a title (3) nor a chapter (3.2), trimmed or not "
+                               "(3@00:00:01-00:00:04)")
+                    .arg(piece);
             return false;
         }
         const int titleNumber = match.captured(1).toInt();
@@ -273,13 +281,33 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
                 return false;
             }
         }
+        TBatchItem b{*item, node->title};
+        b.Item.Checked = true;
+        if (match.hasCaptured(3)) {
+            const double start = ParseTimeText(match.captured(3));
+            const double end = ParseTimeText(match.captured(4));
+            if (start < 0 || end < 0) {
+                error = QStringLiteral("'%1' in --items: the times must be clock texts such as 00:01:02.5")
+                            .arg(piece);
+                return false;
+            }
+            if (start < item->DiscStart || end > item->DiscEnd || end <= start) {
+                error =
+                    QStringLiteral("'%1' in --items: the trim must lie within %2-%3 and end after it starts")
+                        .arg(piece, item->DiscStartText, item->DiscEndText);
+                return false;
+            }
+            b.Item.TrimStart = start;
+            b.Item.TrimEnd = end;
+            b.Item.TrimStartText = match.captured(3);
+            b.Item.TrimEndText = match.captured(4);
+        }
         const QString key = QString::number(titleNumber) + QLatin1Char('.') +
-                            (item->IsTitle ? QString() : QString::number(item->Number));
+                            (item->IsTitle ? QString() : QString::number(item->Number)) + QLatin1Char('@') +
+                            b.Item.TrimStartText + QLatin1Char('-') + b.Item.TrimEndText;
         if (seen.contains(key))
             continue;
         seen.append(key);
-        TBatchItem b{*item, node->title};
-        b.Item.Checked = true;
         items.append(b);
     }
     return true;
@@ -320,9 +348,8 @@ QString PreferredProfileName(const QString &preferencesPath, const QString &prof
 
 QString PreferredWorkDir(const QString &preferencesPath, const QString &programDir)
 {
-    const QString folder =
-        TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Work Dir"), programDir);
-    return AddTrailingBackslash(folder.isEmpty() ? programDir : folder);
+    const QString folder = TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Work Dir"), QString());
+    return folder.isEmpty() ? DefaultWorkDir(programDir) : AddTrailingBackslash(AbsolutePath(folder));
 }
 
 // ---------------------------------------------------------------- terminal view
@@ -419,38 +446,6 @@ void TTerminalBatchView::ShowClock(const QString &elapsed, const QString &remain
     PrintProgress(false);
 }
 
-// ---------------------------------------------------------------- partial output
-
-void TPartialOutputGuard::ItemStarted(const QString &outputPath)
-{
-    const QFileInfo info(outputPath);
-    m_path = outputPath;
-    m_existed = info.exists();
-    m_size = m_existed ? info.size() : -1;
-    m_modified = m_existed ? info.lastModified().toMSecsSinceEpoch() : 0;
-}
-
-bool TPartialOutputGuard::Clean(const TBatchSummary &summary)
-{
-    if (m_path.isEmpty() || summary.OutputFiles.contains(m_path))
-        return false;
-    if (summary.Outcome == TBatchOutcome::Completed)
-        return false;
-    bool unfinished =
-        summary.Outcome == TBatchOutcome::Cancelled || summary.Outcome == TBatchOutcome::Aborted;
-    const QString name = QFileInfo(m_path).fileName();
-    for (const TItemFailure &f : summary.Failures)
-        unfinished = unfinished || f.FileName == name;
-    if (!unfinished)
-        return false;
-    const QFileInfo info(m_path);
-    if (!info.exists())
-        return false;
-    const bool touched =
-        !m_existed || info.size() != m_size || info.lastModified().toMSecsSinceEpoch() != m_modified;
-    return touched && QFile::remove(m_path);
-}
-
 // ---------------------------------------------------------------- running
 
 TBatchSummary RunBatchToEnd(TBatchDriver &driver, const TBatchRequest &request, bool &started)
@@ -496,6 +491,10 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     QString error;
     if (!ParseRipArguments(arguments, args, error))
         return usageError(error);
+    // The tools run in the work folder: a relative path would name another place there.
+    args.Folder = AbsolutePath(args.Folder);
+    args.OutputDir = AbsolutePath(args.OutputDir);
+    args.WorkDir = AbsolutePath(args.WorkDir);
 
     TAppValues &app = AppValues();
     if (!QFileInfo(args.Folder).isDir())
@@ -567,14 +566,22 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
                .arg(args.Folder, profileName, args.OutputDir, OverwriteName(request.Overwrite))
         << Qt::endl;
 
-    TTerminalBatchView view(err, std::move(answers));
+    // Ctrl-C at the overwrite question interrupts the read; it cancels the
+    // run rather than answering No.
+    TBatchDriver *running = nullptr;
+    const TTerminalBatchView::TLineReader reader = answers ? std::move(answers) : ReadStandardInputLine;
+    TTerminalBatchView view(err, [&running, reader](QString &line) {
+        const bool answered = reader(line);
+        if (!answered && g_stopSignalled && running)
+            running->Stop();
+        return answered;
+    });
     TNoPowerControl power;
     TBatchDriver driver(view, power);
-    TPartialOutputGuard guard;
+    running = &driver;
     const int count = items.size();
     QObject::connect(&driver, &TBatchDriver::itemStarted, &driver, [&](int index, const QString &path) {
         view.SetItem(index, count, path);
-        guard.ItemStarted(path);
     });
 
     bool started = false;
@@ -582,8 +589,6 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (!started)
         return RipExitUsage; // the refusal has been printed (e.g. a profile that cannot be resolved)
 
-    if (guard.Clean(summary))
-        err << QStringLiteral("Removed the unfinished output file.") << Qt::endl;
     switch (summary.Outcome) {
     case TBatchOutcome::LaunchFailed:
         err << QStringLiteral("velmora-ripper: the first-stage tool '%1' could not be started")

@@ -104,25 +104,6 @@ private:
     QElapsedTimer m_sinceLine;
 };
 
-// Remembers each item's output file as it starts, so that a batch that ends
-// in the middle of an item can remove the half-written file: a file that did
-// not exist before, or whose size or time changed since, was written by this
-// batch's unfinished item. Files of finished items are never touched.
-class TPartialOutputGuard
-{
-public:
-    void ItemStarted(const QString &outputPath);
-    // After the batch: removes the unfinished item's output when it ended in
-    // the middle (cancelled, aborted or the item failed). True when it removed one.
-    bool Clean(const TBatchSummary &summary);
-
-private:
-    QString m_path;
-    bool m_existed = false;
-    qint64 m_size = -1;
-    qint64 m_modified = 0;
-};
-
 // Runs `request` through `driver` to its end in a local event loop. SIGINT
 // and SIGTERM stop the batch while it runs. `started` is false when the
 // driver refused the request (its message has gone to the view).

@@ -5,6 +5,9 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 constexpr int DefaultSilenceTimeoutMs = 120000;
@@ -17,6 +20,8 @@ TToolRun::TToolRun(const QString &program, const QString &argumentText, QObject 
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
+    // A group of its own, so that Stop reaches whatever the tool starts.
+    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_silence.setSingleShot(true);
     m_silence.setInterval(DefaultSilenceTimeoutMs);
     m_throttle.setSingleShot(true);
@@ -30,13 +35,17 @@ TToolRun::TToolRun(const QString &program, const QString &argumentText, QObject 
     connect(&m_process, &QProcess::started, this, [this] { Q_EMIT started(); });
     connect(&m_silence, &QTimer::timeout, this, &TToolRun::OnSilence);
     connect(&m_throttle, &QTimer::timeout, this, &TToolRun::SignalPending);
-    connect(&m_killTimer, &QTimer::timeout, this, [this] { m_process.kill(); });
+    connect(&m_killTimer, &QTimer::timeout, this, [this] {
+        SignalGroup(SIGKILL);
+        m_process.kill();
+    });
 }
 
 TToolRun::~TToolRun()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.disconnect(this);
+        SignalGroup(SIGKILL);
         m_process.kill();
         m_process.waitForFinished(2000);
     }
@@ -72,7 +81,21 @@ void TToolRun::Terminate()
     if (!m_running || m_finished)
         return;
     m_cancelled = true;
+    SignalGroup(SIGKILL);
     m_process.kill();
+}
+
+void TToolRun::SignalGroup(int signal)
+{
+    const qint64 pid = m_process.processId();
+    if (pid > 0)
+        ::kill(-static_cast<pid_t>(pid), signal);
+}
+
+void TToolRun::ProgressMoved()
+{
+    if (m_silence.interval() > 0 && !m_finished)
+        m_silence.start();
 }
 
 TRunResult TToolRun::WaitForFinished()
@@ -113,6 +136,7 @@ void TToolRun::EndAsFinished(const QString &detail)
         return;
     m_endedAsFinished = true;
     m_endDetail = detail;
+    SignalGroup(SIGTERM);
     m_process.terminate();
     m_killTimer.start();
 }
@@ -123,8 +147,6 @@ void TToolRun::OnReadyRead()
         const QByteArray chunk = m_process.read(ChunkSize);
         if (chunk.isEmpty())
             break;
-        if (m_silence.interval() > 0 && !m_finished)
-            m_silence.start();
         HandleChunk(m_chunks++, chunk);
     }
 }
@@ -150,6 +172,7 @@ void TToolRun::OnSilence()
     if (m_finished || m_process.state() == QProcess::NotRunning)
         return;
     m_stalled = true;
+    SignalGroup(SIGKILL);
     m_process.kill();
 }
 
@@ -182,7 +205,8 @@ void TToolRun::Conclude()
         r.Detail = m_endDetail;
     } else if (m_stalled) {
         r.Outcome = TRunOutcome::Failed;
-        r.Detail = QStringLiteral("stopped responding (no output for %1 s)").arg(m_silence.interval() / 1000);
+        r.Detail =
+            QStringLiteral("stopped responding (no progress for %1 s)").arg(m_silence.interval() / 1000);
     } else if (!ExitCodeMatters()) {
         r.Outcome = TRunOutcome::Finished;
     } else if (crashed) {
@@ -218,12 +242,16 @@ void TFirstStageRun::HandleChunk(int number, const QByteArray &chunk)
         m_endGuard.start(SummaryGraceMs);
     }
     const double newest = ParseLastFirstStagePosition(chunk);
-    if (newest != NoPosition)
+    if (newest != NoPosition) {
+        if (newest != m_newest)
+            ProgressMoved();
         m_newest = newest;
+    }
     // At the end of the item mencoder may spin silently instead of exiting;
     // each chunk pushes the guard back, so only silence there ends the run.
-    const double tolerance = std::min(1.0, m_context.ItemSeconds / 4);
-    if (!m_summarySeen && m_context.ItemSeconds > 0 && m_newest >= m_context.ItemSeconds - tolerance)
+    const double length = m_context.StageSeconds > 0 ? m_context.StageSeconds : m_context.ItemSeconds;
+    const double tolerance = std::min(1.0, length / 4);
+    if (!m_summarySeen && length > 0 && m_newest >= length - tolerance)
         m_endGuard.start(AtEndSilenceMs);
 
     if (number < SkippedChunks)
@@ -231,7 +259,9 @@ void TFirstStageRun::HandleChunk(int number, const QByteArray &chunk)
     const double position = ParseFirstStagePosition(chunk);
     if (position != NoPosition)
         m_position = position;
-    ReportProgress(FirstStageFigures(m_position, m_context));
+    const double onItem =
+        m_context.StageSeconds > 0 ? m_position * m_context.ItemSeconds / m_context.StageSeconds : m_position;
+    ReportProgress(FirstStageFigures(onItem, m_context));
 }
 
 TSecondStageRun::TSecondStageRun(const QString &program, const QString &argumentText,
@@ -245,7 +275,9 @@ void TSecondStageRun::HandleChunk(int number, const QByteArray &chunk)
     if (number < SkippedChunks)
         return;
     const double position = ParseSecondStageTime(chunk);
-    if (position != NoPosition && position > m_position)
+    if (position != NoPosition && position > m_position) {
         m_position = position;
+        ProgressMoved();
+    }
     ReportProgress(SecondStageFigures(m_position, m_context));
 }

@@ -49,16 +49,18 @@ public:
     QStringList Arguments() const { return m_arguments; }
 
     void SetWorkingDirectory(const QString &folder);
-    // A run whose tool prints nothing for this long is ended and fails
-    // ("stopped responding"); 0 switches the guard off. Default 120 s.
+    // A run whose progress has not moved for this long, printing or not, is
+    // ended and fails ("stopped responding"); 0 switches the guard off.
+    // Default 120 s. A run without a progress of its own has this long in all.
     void SetSilenceTimeout(int milliseconds);
     void SetProgressInterval(int milliseconds);
 
     // Starts the child; `started` or a `finished` with LaunchFailed follows
     // from the event loop.
     void Start();
-    // Kills the child at once (Stop, exit code of a killed process); the run
-    // ends Cancelled. A run that has ended is not affected.
+    // Kills the child and every process it started (the child leads a process
+    // group of its own) at once; the run ends Cancelled. A run that has ended
+    // is not affected.
     void Terminate();
 
     bool IsRunning() const { return m_running; }
@@ -83,6 +85,8 @@ protected:
     virtual bool ExitCodeMatters() const { return true; }
     // Reports figures through the progress throttle.
     void ReportProgress(const TProgressFigures &figures);
+    // The tool's position has moved: the stall guard starts again.
+    void ProgressMoved();
     // Ends a tool that has done its work but does not exit: it is asked to
     // quit (SIGTERM), killed when it does not within a grace period, and the
     // run counts as finished.
@@ -95,6 +99,7 @@ private:
     void OnSilence();
     void SignalPending();
     void Conclude(); // the one place that maps how the child ended to the outcome
+    void SignalGroup(int signal);
 
     QString m_program;
     QStringList m_arguments;
@@ -154,7 +159,7 @@ protected:
 private:
     TStageContext m_context;
     double m_position = 0;
-    double m_newest = 0;
+    double m_newest = -1;
     QByteArray m_tail;
     QTimer m_endGuard;
     bool m_summarySeen = false;

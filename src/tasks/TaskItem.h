@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ struct TaskItem
     int AudioLanguageIndex = 0; // always equal to AudioIndex
     int SubtitleIndex = 0;      // 0 is "None"
     int AngleCount = 0;         // titles only
+    // Titles only: where each chapter starts and where the title ends, in
+    // seconds to the millisecond as the disc's cells give them (the clock
+    // texts above are rounded to whole seconds). Empty when not known.
+    QList<double> ChapterStartSeconds;
+    double ExactLength = 0;
     int AngleIndex = 0;
     bool Checked = false;
 };

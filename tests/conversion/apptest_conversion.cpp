@@ -144,7 +144,7 @@ void ConversionWindowTest::init()
     m_out = std::make_unique<QTemporaryDir>();
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_program->isValid() && m_out->isValid() && m_work->isValid());
-    for (const char *tool : {"mencoder", "ffmpeg"}) {
+    for (const char *tool : {"mencoder", "ffmpeg", "ffprobe"}) {
         const QString target = m_program->filePath(QLatin1String(tool));
         QVERIFY(QFile::copy(kFixtures + QStringLiteral("fake_") + QLatin1String(tool), target));
         MakeExecutable(target);

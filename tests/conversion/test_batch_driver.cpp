@@ -12,13 +12,17 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 namespace {
 
 const QString FakeMencoder = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/fake_mencoder");
 const QString FakeFfmpeg = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/fake_ffmpeg");
+const QString FakeFfprobe = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/fake_ffprobe");
 
 struct Message
 {
@@ -183,6 +187,7 @@ protected:
         r.ProgramDir = program;
         r.FirstStageTool = FakeMencoder;
         r.SecondStageTool = FakeFfmpeg;
+        r.ProbeTool = FakeFfprobe;
         r.Overwrite = TOverwriteMode::Overwrite;
         r.ProgressIntervalMs = 50;
         return r;
@@ -306,9 +311,13 @@ TEST_F(BatchTest, ConvertsEveryItemInOrder)
               QStringList({"Preparing to convert. Please wait...", "Converting: MY/DISC-Title01.mp4",
                            "Converting: MY/DISC-Title01-Chapter02.mp4"}));
     const QString temp = work + "/temp.avi";
-    EXPECT_EQ(Runs(),
-              QStringList({"fake_mencoder temp.avi", "fake_mencoder " + temp, "fake_ffmpeg " + first,
-                           "fake_mencoder temp.avi", "fake_mencoder " + temp, "fake_ffmpeg " + second}));
+    // The second stage writes a hidden file that takes its name once checked.
+    EXPECT_EQ(Runs(), QStringList({"fake_mencoder temp.avi", "fake_mencoder " + temp,
+                                   "fake_ffmpeg " + TBatchDriver::PartialPath(out, 0, ".mp4"),
+                                   "fake_mencoder temp.avi", "fake_mencoder " + temp,
+                                   "fake_ffmpeg " + TBatchDriver::PartialPath(out, 1, ".mp4")}));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"MY_DISC-Title01-Chapter02.mp4", "MY_DISC-Title01.mp4"}));
     EXPECT_FALSE(QFile::exists(temp));
 
     EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed successfully."}));
@@ -579,6 +588,199 @@ TEST_F(BatchTest, ClosingTheWindowAbortsAtOnce)
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_FALSE(QFile::exists(work + "/temp.avi"));
     EXPECT_FALSE(driver.IsRunning());
+}
+
+// Files in the output folder, hidden ones included, with their contents.
+QMap<QString, QByteArray> OutputFiles(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(folder + "/" + name);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(name, f.readAll());
+    }
+    return files;
+}
+
+// A file is converted only once the file itself has been read and found to
+// be the item; until then an older file of that name stays as it was.
+TEST_F(BatchTest, OutputIsCheckedBeforeItCounts)
+{
+    const TaskItem t = Title(1, 0, 2);
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<const char *, QByteArray>> env;
+        QString reason;
+        bool keptAsFailed; // the checked file is kept beside the old one
+    } cases[] = {
+        {"the audio dropped",
+         {{"FAKE_FFMPEG_AUDIO_SECONDS", "0.12"}},
+         "the audio lasts 0.1 s of 2.0 s",
+         true},
+        {"a short file",
+         {{"FAKE_FFMPEG_VIDEO_SECONDS", "0.98"}, {"FAKE_FFMPEG_AUDIO_SECONDS", "0.98"}},
+         "the video lasts 1.0 s of 2.0 s; the audio lasts 1.0 s of 2.0 s",
+         true},
+        {"no file written", {{"FAKE_FFMPEG_NO_FILE", "1"}}, "the second stage wrote no output file", false},
+        {"the second stage fails", {{"FAKE_FFMPEG_EXIT", "1"}}, "the second stage exited with code 1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        QFile old(out + "/MY_DISC-Title01.mp4");
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older rip");
+        old.close();
+        view.messages.clear();
+        finished = false;
+        TScopedEnv steps{{"FAKE_TOOL_STEPS", "5"}};
+        TScopedEnv env(c.env);
+        TBatchRequest r = Request({{t, t}});
+        r.Overwrite = TOverwriteMode::Overwrite;
+        ASSERT_TRUE(Run(r));
+        EXPECT_EQ(summary.Outcome, TBatchOutcome::Failed);
+        EXPECT_EQ(summary.Converted, 0);
+        ASSERT_EQ(view.messages.size(), 1);
+        EXPECT_FALSE(view.messages[0].text.contains("successfully"));
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(view.messages[0].text.contains(c.reason)) << view.messages[0].text.toStdString();
+        }
+        const QMap<QString, QByteArray> files = OutputFiles(out);
+        EXPECT_EQ(files.value("MY_DISC-Title01.mp4"), "an older rip");
+        EXPECT_EQ(files.size(), c.keptAsFailed ? 2 : 1) << QStringList(files.keys()).join(", ").toStdString();
+        if (c.keptAsFailed) {
+            // Kept under the rename mode's name, and named in the message.
+            const QString kept = "MY_DISC-Title01-20261211-143005.mp4";
+            EXPECT_TRUE(files.contains(kept));
+            EXPECT_TRUE(view.messages[0].text.contains(kept + ": the "))
+                << view.messages[0].text.toStdString();
+        }
+    }
+
+    // The same file passes when it is the item; with no older file the
+    // failed one keeps its own name.
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    view.messages.clear();
+    finished = false;
+    TScopedEnv env{{"FAKE_TOOL_STEPS", "5"}, {"FAKE_FFMPEG_AUDIO_SECONDS", "0.12"}};
+    ASSERT_TRUE(Run(Request({{t, t}})));
+    EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed, but these items failed:\n"
+                                         "MY_DISC-Title01.mp4: the audio lasts 0.1 s of 2.0 s"}));
+    EXPECT_EQ(QStringList(OutputFiles(out).keys()), QStringList({"MY_DISC-Title01.mp4"}));
+}
+
+TEST_F(BatchTest, StopInTheSecondStageKeepsTheOldFile)
+{
+    TScopedEnv env{{"FAKE_TOOL_STEPS", "100"}, {"FAKE_TOOL_PACE", "0.05"}};
+    const TaskItem t = Title(1, 0, 2);
+    QFile old(out + "/MY_DISC-Title01.mp4");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("an older rip");
+    old.close();
+    view.onProgress = [&](const TProgressFigures &f) {
+        if (f.CurrentPercent > 60 && f.CurrentPercent < 100)
+            driver.Stop();
+    };
+    ASSERT_TRUE(Run(Request({{t, t}})));
+    view.onProgress = nullptr;
+    EXPECT_EQ(summary.Outcome, TBatchOutcome::Cancelled);
+    const QMap<QString, QByteArray> files = OutputFiles(out);
+    EXPECT_EQ(QStringList(files.keys()), QStringList({"MY_DISC-Title01.mp4"}));
+    EXPECT_EQ(files.value("MY_DISC-Title01.mp4"), "an older rip");
+}
+
+// What can be known before a tool runs is said before a tool runs; the
+// batch goes on with the next item.
+TEST_F(BatchTest, ItemsThatCannotSucceedAreRefusedBeforeAnyToolRuns)
+{
+    const TaskItem good = Title(2, 0, 2);
+    TaskItem empty = Title(1, 2, 2);
+    TaskItem longName = Title(1, 0, 2);
+    longName.OutputName = QString(260, QChar('x'));
+    struct Case
+    {
+        const char *what;
+        TaskItem item;
+        QString outputFolder; // empty: the test's
+        qint64 freeBytes;     // -1: as the system says
+        QString reason;
+    } cases[] = {
+        {"an empty item", empty, "", -1, "the item is empty: it starts where it ends (00:00:02)"},
+        {"a name too long", longName, "", -1, "the output file name is longer than the 255 bytes"},
+        {"no room for the intermediate file", Title(1, 0, 9), "", 40 * 1024,
+         "has 0.0 MB free, and the item needs about"},
+        // No one, root included, can create a file in /proc.
+        {"an output folder that cannot be written", Title(1, 0, 2), "/proc", -1,
+         "the output folder /proc/ cannot be written to"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(log);
+        view.messages.clear();
+        finished = false;
+        TScopedEnv env{{"FAKE_TOOL_LOG", log.toUtf8()}, {"FAKE_TOOL_STEPS", "5"}};
+        TBatchRequest r = Request({{c.item, c.item}, {good, good}});
+        if (!c.outputFolder.isEmpty())
+            r.OutputFolder = c.outputFolder;
+        if (c.freeBytes >= 0)
+            r.FreeBytes = [&, asked = 0](const QString &) mutable {
+                return asked++ == 0 ? c.freeBytes : 1LL << 40;
+            };
+        ASSERT_TRUE(Run(r));
+        ASSERT_EQ(view.messages.size(), 1);
+        EXPECT_TRUE(view.messages[0].text.contains(c.reason)) << view.messages[0].text.toStdString();
+        // Only the good item ran its three runs (unless its folder is the one refused).
+        EXPECT_EQ(Runs().size(), c.outputFolder.isEmpty() ? 3 : 0);
+        EXPECT_EQ(summary.Converted, c.outputFolder.isEmpty() ? 1 : 0);
+    }
+}
+
+TEST_F(BatchTest, AToolWhoseProgressStandsStillIsEnded)
+{
+    TScopedEnv env{{"FAKE_MENCODER_HANG", "stuck"}, {"FAKE_TOOL_PACE", "0.05"}};
+    const TaskItem t = Title(1, 0, 2);
+    TBatchRequest r = Request({{t, t}});
+    r.SilenceTimeoutMs = 1500; // the tool prints all along, but never moves on
+    ASSERT_TRUE(Run(r));
+    EXPECT_EQ(summary.Outcome, TBatchOutcome::Failed);
+    ASSERT_EQ(summary.Failures.size(), 1);
+    EXPECT_TRUE(summary.Failures[0].Reason.startsWith("the first stage stopped responding"))
+        << summary.Failures[0].Reason.toStdString();
+}
+
+TEST_F(BatchTest, StopEndsWhatTheToolStarted)
+{
+    const QString pidFile = dir.path() + "/child.pid";
+    TScopedEnv env{
+        {"FAKE_MENCODER_CHILD", pidFile.toUtf8()}, {"FAKE_TOOL_STEPS", "200"}, {"FAKE_TOOL_PACE", "0.05"}};
+    const TaskItem t = Title(1, 0, 2);
+    view.onProgress = [&](const TProgressFigures &f) {
+        if (f.CurrentPercent > 0 && f.CurrentPercent < 50)
+            driver.Stop();
+    };
+    ASSERT_TRUE(Run(Request({{t, t}})));
+    view.onProgress = nullptr;
+    EXPECT_EQ(summary.Outcome, TBatchOutcome::Cancelled);
+    QFile f(pidFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const int pid = f.readAll().trimmed().toInt();
+    ASSERT_GT(pid, 0);
+    bool gone = false;
+    for (int i = 0; i < 50 && !gone; ++i) {
+        gone = !QFileInfo::exists(QString("/proc/%1").arg(pid)) ||
+               QFile(QString("/proc/%1/stat").arg(pid)).open(QIODevice::ReadOnly) == false;
+        if (!gone) {
+            QFile stat(QString("/proc/%1/stat").arg(pid));
+            stat.open(QIODevice::ReadOnly);
+            gone = stat.readAll().contains(") Z "); // ended, waiting for its parent to notice
+        }
+        if (!gone)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(gone) << "the tool's helper process " << pid << " still runs";
 }
 
 TEST(BatchNames, OutputPathAndHint)

@@ -100,7 +100,7 @@ TEST(CommandLines, WorkedExamplePieceByPiece)
     EXPECT_EQ(settings.VideoBitrate, "1150");
     EXPECT_EQ(settings.AudioRate, "44100");
     const QString options = " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1150:mbd=2:autoaspect -oac mp3lame "
-                            "-lameopts vbr=2:q=5 -channels 2 -srate 44100 -af volume=10:0";
+                            "-lameopts vbr=2:q=5 -channels 2 -srate 44100 -af volume=10:1";
     EXPECT_EQ(encoder.Text, options);
 
     const TBuildResult args = BuildFirstStageArguments(ExampleChapter(), ExampleTitle(), encoder.Text,
@@ -109,8 +109,10 @@ TEST(CommandLines, WorkedExamplePieceByPiece)
     const QStringList pieces = {
         " dvd://1",
         " -dvd-device \"/media/cdrom/VIDEO_TS\"",
-        " -ss 312.000",
-        " -endpos 318.000",
+        " -ni -noskip -mc 0",
+        // The title's chapters are not known here: the first stage starts at
+        // the title's start, and the second stage drops the first 312 s.
+        " -endpos 630.000",
         options,
         " -alang en",
         " -vf scale=352:264,expand=352:288",
@@ -136,11 +138,14 @@ TEST(CommandLines, WorkedExamplePieceByPiece)
     ASSERT_TRUE(converter.Ok());
     EXPECT_EQ(converter.Text, " -s 352x288 -aspect 4:3 -b 1150 -ar 44100");
 
+    TItemSpan span;
+    ASSERT_TRUE(PlanItemSpan(ExampleChapter(), ExampleTitle(), span));
     const TBuildResult second =
-        BuildSecondStageArguments(converter.Text, "/tmp/Temp", "/rips/Title01-Chapter02.mp4");
+        BuildSecondStageArguments(converter.Text, "/tmp/Temp", "/rips/Title01-Chapter02.mp4", span);
     ASSERT_TRUE(second.Ok());
-    EXPECT_EQ(second.Text, " -y -i \"/tmp/Temp/temp.avi\" -s 352x288 -aspect 4:3 -b 1150 -ar 44100 "
-                           "\"/rips/Title01-Chapter02.mp4\"");
+    EXPECT_EQ(second.Text,
+              " -y -ss 312.000 -i \"/tmp/Temp/temp.avi\" -s 352x288 -aspect 4:3 -b 1150 -ar 44100 "
+              "-t 318.000 \"/rips/Title01-Chapter02.mp4\"");
 }
 
 TEST(CommandLines, EncoderOptionEdgeCases)
@@ -203,7 +208,7 @@ TEST(CommandLines, EncoderOptionEdgeCases)
         ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
         EXPECT_EQ(settings, c.expected);
         EXPECT_TRUE(r.Text.contains("vbitrate=" + c.bitrate + ":mbd=2")) << r.Text.toStdString();
-        EXPECT_TRUE(r.Text.endsWith(" -srate " + c.srate + " -af volume=10:0")) << r.Text.toStdString();
+        EXPECT_TRUE(r.Text.endsWith(" -srate " + c.srate + " -af volume=10:1")) << r.Text.toStdString();
 
         TaskItem title = ExampleTitle();
         title.AspectRatio = c.titleAspect;
@@ -247,8 +252,8 @@ TEST(CommandLines, ChapterUsesItsTitleButItsOwnChoices)
     settings.Width = "352";
     const QString args =
         BuildFirstStageArguments(chapter, title, " -enc", "/w/", "/d/VIDEO_TS", settings).Text;
-    EXPECT_TRUE(
-        args.startsWith(" dvd://3 -dvd-device \"/d/VIDEO_TS\" -ss 0.000 -endpos 7.500 -enc -alang fr"))
+    EXPECT_TRUE(args.startsWith(
+        " dvd://3 -dvd-device \"/d/VIDEO_TS\" -ni -noskip -mc 0 -endpos 7.500 -enc -alang fr"))
         << args.toStdString();
     EXPECT_TRUE(args.contains(" -vf scale=352:264,")) << args.toStdString();
 }
@@ -279,13 +284,17 @@ TEST(CommandLines, PathsWithBlanksSurviveTheSplit)
     const TBuildResult first = BuildFirstStageArguments(title, title, " -ovc lavc", work, device, {});
     ASSERT_TRUE(first.Ok());
     const QStringList args = SplitArguments(first.Text);
-    EXPECT_EQ(args, QStringList({"dvd://1", "-dvd-device", "/media/my user/My Disc/VIDEO_TS", "-ss", "0.000",
-                                 "-endpos", "2.000", "-ovc", "lavc", "-alang", "en", "-o",
-                                 "/tmp/work dir/temp.avi"}));
+    EXPECT_EQ(args, QStringList({"dvd://1", "-dvd-device", "/media/my user/My Disc/VIDEO_TS", "-ni",
+                                 "-noskip", "-mc", "0", "-endpos", "2.000", "-ovc", "lavc", "-alang", "en",
+                                 "-o", "/tmp/work dir/temp.avi"}));
 
-    const TBuildResult second = BuildSecondStageArguments(" -b:v 800k", work, "/home/me/My Rips/A B.mp4");
-    EXPECT_EQ(SplitArguments(second.Text), QStringList({"-y", "-i", "/tmp/work dir/temp.avi", "-b:v", "800k",
-                                                        "/home/me/My Rips/A B.mp4"}));
+    TItemSpan span;
+    ASSERT_TRUE(PlanItemSpan(title, title, span));
+    const TBuildResult second =
+        BuildSecondStageArguments(" -b:v 800k", work, "/home/me/My Rips/A B.mp4", span, "16:9");
+    EXPECT_EQ(SplitArguments(second.Text),
+              QStringList({"-y", "-i", "/tmp/work dir/temp.avi", "-b:v", "800k", "-aspect", "16:9", "-t",
+                           "2.000", "/home/me/My Rips/A B.mp4"}));
 
     // The preliminary run gets the mount point of the disc folder, quoted.
     QTemporaryDir dir;
@@ -299,7 +308,109 @@ TEST(CommandLines, PathsWithBlanksSurviveTheSplit)
 
     // A double quote cannot be carried through the split: a clear error instead.
     EXPECT_FALSE(BuildFirstStageArguments(title, title, "", "/tmp/a\"b", device, {}).Ok());
-    EXPECT_FALSE(BuildSecondStageArguments("", work, "/out/\"x\".mp4").Ok());
+    EXPECT_FALSE(BuildSecondStageArguments("", work, "/out/\"x\".mp4", span).Ok());
+}
+
+// mencoder starts a title exactly (picture and sound together) only at its
+// start: the first stage reads from there and the second stage cuts the rest,
+// dropping the undecodable picture mencoder writes first. An item far into
+// the title starts at its chapter. An untrimmed chapter keeps the disc's own
+// boundaries to the millisecond.
+TEST(CommandLines, ItemSpansAndWhereTheStagesCutThem)
+{
+    TaskItem title = ExampleTitle();
+    title.ChapterStartSeconds = {0, 61.96, 122.4, 390.52};
+    title.ExactLength = 450.04;
+    title.DiscStartText = "00:00:00";
+    title.DiscEndText = "00:07:30";
+    auto trimmedTitle = [&](const char *start, const char *end) {
+        TaskItem t = title;
+        t.TrimStartText = start;
+        t.TrimEndText = end;
+        return t;
+    };
+    auto chapter = [&](int number, const char *discStart, const char *discEnd, const char *trimStart,
+                       const char *trimEnd) {
+        TaskItem c;
+        c.Number = number;
+        c.DiscStartText = discStart;
+        c.DiscEndText = discEnd;
+        c.TrimStartText = trimStart;
+        c.TrimEndText = trimEnd;
+        return c;
+    };
+    struct Case
+    {
+        const char *what;
+        TaskItem item;
+        double start, end;
+        QString firstArgs;  // the pieces after -dvd-device
+        QString secondCut;  // what the second stage gets before -i
+        QString secondTail; // and before the output
+    } cases[] = {
+        {"a whole title", trimmedTitle("00:00:00", "00:07:30"), 0, 450.04,
+         " -ni -noskip -mc 0 -endpos 450.080", " -y -ss 0.040", " -t 450.040"},
+        {"a trimmed title", trimmedTitle("00:00:01", "00:00:04"), 1, 4, " -ni -noskip -mc 0 -endpos 4.040",
+         " -y -ss 1.040", " -t 3.000"},
+        {"an untrimmed chapter", chapter(2, "00:01:02", "00:02:02", "00:01:02", "00:02:02"), 61.96, 122.4,
+         " -ni -noskip -mc 0 -endpos 122.440", " -y -ss 62.000", " -t 60.440"},
+        {"a chapter trimmed inside", chapter(2, "00:01:02", "00:02:02", "00:01:30", "00:01:40.5"), 90, 100.5,
+         " -ni -noskip -mc 0 -endpos 100.540", " -y -ss 90.040", " -t 10.500"},
+        {"a chapter far into the title", chapter(4, "00:06:31", "00:07:30", "00:06:31", "00:07:30"), 390.52,
+         450.04, " -ni -noskip -mc 0 -chapter 4 -endpos 59.560", " -y -ss 0.040", " -t 59.520"},
+        {"a trim far in, before its chapter's rounded start",
+         chapter(4, "00:06:31", "00:07:30", "00:06:20", "00:07:30"), 380, 450.04,
+         " -ni -noskip -mc 0 -chapter 3 -endpos 327.680", " -y -ss 257.640", " -t 70.040"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TItemSpan span;
+        ASSERT_TRUE(PlanItemSpan(c.item, title, span, 25));
+        EXPECT_NEAR(span.Start, c.start, 1e-9);
+        EXPECT_NEAR(span.End, c.end, 1e-9);
+        const QString first = BuildFirstStageArguments(c.item, title, "", "/w", "/d", {}, 25).Text;
+        EXPECT_TRUE(first.startsWith(" dvd://1 -dvd-device \"/d\"" + c.firstArgs + " -alang en"))
+            << first.toStdString();
+        const QString second = BuildSecondStageArguments("", "/w", "/o.mp4", span).Text;
+        EXPECT_EQ(second, c.secondCut + " -i \"/w/temp.avi\"" + c.secondTail + " \"/o.mp4\"");
+    }
+}
+
+// The second stage writes the title's display aspect unless the profile sets
+// a picture size or aspect of its own, or has no picture.
+TEST(CommandLines, SecondStageKeepsTheTitlesShape)
+{
+    struct Case
+    {
+        const char *what;
+        QString titleAspect;
+        TProfileEffects effects;
+        QString aspect;
+    } cases[] = {
+        {"16:9 kept", "16:9", {}, "16:9"},
+        {"4:3 kept", "4:3", {}, "4:3"},
+        {"unknown shape", "???", {}, ""},
+        {"profile's own size", "16:9", {false, false, true, false}, ""},
+        {"profile's own aspect", "16:9", {false, false, false, true}, ""},
+        {"no picture", "16:9", {true, false, false, false}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SecondStageAspect(c.titleAspect, c.effects), c.aspect) << c.what;
+
+    TProfile profile;
+    profile.Parameters = {Param("Size", 1, "-s", true, "Original,352x288,", ",352x288,"),
+                          Param("Aspect", 1, "-aspect", true, "Original,16:9,", ",16:9,"),
+                          Param("No video", 1, "-vn", true, "No,Yes,", ",\\,")};
+    auto effects = [&](const QString &size, const QString &aspect, const QString &noVideo) {
+        return ProfileEffects(profile, [=](int, const QString &name) {
+            return name == "Size" ? size : name == "Aspect" ? aspect : noVideo;
+        });
+    };
+    const TProfileEffects original = effects("Original", "Original", "No");
+    EXPECT_FALSE(original.OwnSize || original.OwnAspect || original.VideoDisabled);
+    EXPECT_TRUE(effects("352x288", "Original", "No").OwnSize);
+    EXPECT_TRUE(effects("Original", "16:9", "No").OwnAspect);
+    EXPECT_TRUE(effects("Original", "Original", "Yes").VideoDisabled);
 }
 
 TEST(CommandLines, BadSpansAreErrors)

@@ -8,6 +8,7 @@
 #include "app/helpers/Helpers.h"
 #include "conversion/RipCommand.h"
 #include "profiles/ProfileFormat.h"
+#include "support/MediaProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -99,40 +100,6 @@ QString ProbeCodec(const QString &file, const QString &kind)
                     QStringLiteral("stream=codec_name"), QStringLiteral("-of"),
                     QStringLiteral("default=nw=1:nk=1"), file})
         .section(QLatin1Char('\n'), 0, 0);
-}
-
-// The pitch of the output's tone: zero crossings of one second of mono audio.
-double ToneFrequency(const QString &file)
-{
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-ss"),
-             QStringLiteral("0.5"), QStringLiteral("-i"), file, QStringLiteral("-t"), QStringLiteral("1"),
-             QStringLiteral("-vn"), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
-             QStringLiteral("48000"), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
-    p.waitForFinished(120000);
-    const QByteArray raw = p.readAllStandardOutput();
-    const auto *samples = reinterpret_cast<const qint16 *>(raw.constData());
-    const int count = raw.size() / 2;
-    if (count < 24000)
-        return -1;
-    // With hysteresis at a fifth of the peak, so that coding noise around
-    // zero does not count as crossings.
-    int peak = 1;
-    for (int i = 0; i < count; ++i)
-        peak = std::max(peak, std::abs(int(samples[i])));
-    const int threshold = peak / 5;
-    int crossings = 0;
-    int side = 0;
-    for (int i = 0; i < count; ++i) {
-        const int now = samples[i] > threshold ? 1 : samples[i] < -threshold ? -1 : 0;
-        if (now != 0 && now != side) {
-            if (side != 0)
-                ++crossings;
-            side = now;
-        }
-    }
-    return crossings / 2.0 / (count / 48000.0);
 }
 
 QString EncoderToCodec(const QString &encoder)
@@ -275,7 +242,7 @@ TEST_F(E2eRip, TrimmedItemAndChosenAudioTrack)
     for (int i = 0; i < 2; ++i) {
         const QString &file = summary.OutputFiles[i];
         EXPECT_NEAR(ProbeDuration(file), 3.0, 0.5) << file.toStdString();
-        EXPECT_NEAR(ToneFrequency(file), tracks[i].frequency, 25) << file.toStdString();
+        EXPECT_NEAR(media::ToneFrequency(file), tracks[i].frequency, 25) << file.toStdString();
     }
     ExpectNoIntermediate();
 }

@@ -8,6 +8,8 @@
 #include "conversion/RipCommand.h"
 #include "profiles/ProfileFormat.h"
 
+#include "support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -93,6 +95,28 @@ TEST(RipArguments, BadCommandLinesSayWhatIsWrong)
     }
 }
 
+// A trim per item, so that every road can be tried from a terminal.
+TEST(RipItems, ItemsCarryTheirTrims)
+{
+    const QList<TTitleNode> titles = LoadDvdTitles(kPalTwoSets);
+    QList<TBatchItem> items;
+    QString error;
+    ASSERT_TRUE(SelectRipItems(
+        titles, QStringLiteral("1@00:00:01-00:00:04,1.2@00:00:02.5-00:00:03.25,1,1@00:00:01-00:00:04"), items,
+        error))
+        << error.toStdString();
+    ASSERT_EQ(items.size(), 3); // the same trim twice counts once; the untrimmed title is another item
+    EXPECT_EQ(items[0].Item.TrimStartText, QStringLiteral("00:00:01"));
+    EXPECT_DOUBLE_EQ(items[0].Item.TrimStart, 1);
+    EXPECT_DOUBLE_EQ(items[0].Item.TrimEnd, 4);
+    EXPECT_FALSE(items[1].Item.IsTitle);
+    EXPECT_DOUBLE_EQ(items[1].Item.TrimStart, 2.5);
+    EXPECT_DOUBLE_EQ(items[1].Item.TrimEnd, 3.25);
+    EXPECT_EQ(items[1].Item.TrimEndText, QStringLiteral("00:00:03.25"));
+    EXPECT_DOUBLE_EQ(items[2].Item.TrimStart, 0);
+    EXPECT_DOUBLE_EQ(items[2].Item.TrimEnd, 6);
+}
+
 TEST(RipItems, ListNamesTitlesAndChaptersOfTheDisc)
 {
     const QList<TTitleNode> titles = LoadDvdTitles(kPalTwoSets);
@@ -121,9 +145,16 @@ TEST(RipItems, ListNamesTitlesAndChaptersOfTheDisc)
         const char *list;
         const char *complaint;
     } bad[] = {
-        {"3", "no title 3"}, {"1.4", "title 1 has no chapter 4"},
-        {"1.", "neither"},   {"x", "neither"},
-        {"1,,2", "neither"}, {"-1", "neither"},
+        {"3", "no title 3"},
+        {"1.4", "title 1 has no chapter 4"},
+        {"1.", "neither"},
+        {"x", "neither"},
+        {"1,,2", "neither"},
+        {"-1", "neither"},
+        {"1@00:00:01", "neither"},
+        {"1@00:00:04-00:00:01", "end after it starts"},
+        {"1.2@00:00:00-00:00:03", "within 00:00:02-00:00:04"},
+        {"1@0:0:1-later", "neither"},
     };
     for (const auto &c : bad) {
         EXPECT_FALSE(SelectRipItems(titles, QString::fromLatin1(c.list), items, error)) << c.list;
@@ -202,7 +233,17 @@ TEST(RipPreferences, RememberedChoices)
     EXPECT_EQ(PreferredWorkDir(prefs, QStringLiteral("/prog/")), QStringLiteral("/var/tmp/"));
     WriteFile(prefs, "[Main]\r\nProfile=-1\r\n");
     EXPECT_EQ(PreferredProfileName(prefs, kShippedProfiles), QString());
-    EXPECT_EQ(PreferredWorkDir(prefs, QStringLiteral("/prog/")), QStringLiteral("/prog/"));
+    // No work folder chosen: the program folder when it can be written to,
+    // else the user's cache folder.
+    const QString program = dir.filePath(QStringLiteral("prog")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(program));
+    EXPECT_EQ(PreferredWorkDir(prefs, program), program);
+    {
+        TScopedEnv cache{{"XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8()}};
+        EXPECT_EQ(PreferredWorkDir(prefs, QStringLiteral("/no/such/program/")),
+                  dir.filePath(QStringLiteral("cache/velmora-ripper/")));
+        EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("cache/velmora-ripper"))).isDir());
+    }
     WriteFile(prefs, "[Main]\r\nProfile=99\r\n");
     EXPECT_EQ(PreferredProfileName(prefs, kShippedProfiles), QString());
 }
@@ -259,49 +300,3 @@ TEST(RipTerminal, ProgressLineNamesItemPercentAndTimes)
     EXPECT_TRUE(printed.contains(QLatin1String("2/3 Title01-Chapter02.avi: 45% (total 48%)")));
 }
 
-TEST(RipPartialOutput, OnlyTheUnfinishedItemsFreshFileGoes)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString done = dir.filePath(QStringLiteral("Title01.avi"));
-    const QString fresh = dir.filePath(QStringLiteral("Title02.avi"));
-    const QString old = dir.filePath(QStringLiteral("Title03.avi"));
-    WriteFile(done, "done");
-    WriteFile(old, "from an earlier run");
-
-    TBatchSummary cancelled;
-    cancelled.Outcome = TBatchOutcome::Cancelled;
-    cancelled.OutputFiles = {done};
-
-    TPartialOutputGuard guard;
-    guard.ItemStarted(fresh);
-    WriteFile(fresh, "half");
-    EXPECT_TRUE(guard.Clean(cancelled));
-    EXPECT_FALSE(QFile::exists(fresh));
-
-    // Stopped in the first stage: the old file was not touched and stays.
-    guard.ItemStarted(old);
-    EXPECT_FALSE(guard.Clean(cancelled));
-    EXPECT_TRUE(QFile::exists(old));
-
-    // A finished item's file stays whatever the outcome.
-    guard.ItemStarted(done);
-    EXPECT_FALSE(guard.Clean(cancelled));
-    EXPECT_TRUE(QFile::exists(done));
-
-    // A completed batch keeps everything; a failed item's fresh file goes.
-    guard.ItemStarted(fresh);
-    WriteFile(fresh, "half");
-    TBatchSummary completed;
-    EXPECT_FALSE(guard.Clean(completed));
-    EXPECT_TRUE(QFile::exists(fresh));
-    TBatchSummary failed;
-    failed.Outcome = TBatchOutcome::Failed;
-    failed.Failures = {
-        {QStringLiteral("Title02.avi"), QStringLiteral("the second stage exited with code 1")}};
-    QFile::remove(fresh);
-    guard.ItemStarted(fresh);
-    WriteFile(fresh, "half");
-    EXPECT_TRUE(guard.Clean(failed));
-    EXPECT_FALSE(QFile::exists(fresh));
-}

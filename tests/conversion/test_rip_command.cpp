@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <ostream>
 #include <unistd.h>
 
@@ -61,7 +62,7 @@ protected:
 
     void InstallFakes()
     {
-        for (const char *tool : {"mencoder", "ffmpeg"}) {
+        for (const char *tool : {"mencoder", "ffmpeg", "ffprobe"}) {
             const QString target = m_program.filePath(QLatin1String(tool));
             ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("fake_") + QLatin1String(tool), target));
             QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeUser);
@@ -264,6 +265,33 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
     pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), m_program.path()});
     pgrep.waitForFinished();
     EXPECT_EQ(pgrep.exitCode(), 1) << pgrep.readAllStandardOutput().toStdString();
+}
+
+// Ctrl-C while the overwrite question waits cancels the run; it is no answer.
+TEST_F(RipCommand, CtrlCAtTheOverwriteQuestionCancels)
+{
+    WritePreferences("[Main]\r\nProfile=0\r\n");
+    Write(Output(QStringLiteral("Title01-Chapter01.avi")), "an older rip");
+    QProcess p;
+    p.setProcessEnvironment(m_env);
+    p.start(m_exe, Common() + QStringList{QStringLiteral("--items"), QStringLiteral("1.1,1.2"),
+                                          QStringLiteral("--overwrite"), QStringLiteral("ask")});
+    ASSERT_TRUE(p.waitForStarted(30000));
+    QString seen;
+    for (int i = 0; i < 300 && !seen.contains(QLatin1String("Overwrite? [y/n]")); ++i) {
+        p.waitForReadyRead(100);
+        seen += QString::fromLocal8Bit(p.readAllStandardError());
+    }
+    ASSERT_TRUE(seen.contains(QLatin1String("Overwrite? [y/n]"))) << seen;
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT); // standard input stays open: no answer comes
+    ASSERT_TRUE(p.waitForFinished(60000));
+    seen += QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << seen;
+    EXPECT_TRUE(seen.contains(QLatin1String("velmora-ripper: cancelled"))) << seen;
+    EXPECT_FALSE(seen.contains(QLatin1String("successfully"))) << seen;
+    EXPECT_FALSE(seen.contains(QLatin1String("2/2"))) << "no item after the question";
+    EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("Title01-Chapter01.avi")});
+    EXPECT_EQ(Content(Output(QStringLiteral("Title01-Chapter01.avi"))), QByteArray("an older rip"));
 }
 
 TEST_F(RipCommand, BadArgumentsExitWithTwo)

@@ -18,6 +18,13 @@ public:
             qputenv(v.first, v.second);
         }
     }
+    explicit TScopedEnv(const QList<std::pair<const char *, QByteArray>> &values)
+    {
+        for (const auto &v : values) {
+            m_names.append(v.first);
+            qputenv(v.first, v.second);
+        }
+    }
     ~TScopedEnv()
     {
         for (const QByteArray &n : m_names)

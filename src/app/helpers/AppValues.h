@@ -21,6 +21,7 @@ struct TAppValues
     QString ProgramDir;          // folder of the executable, ending in a separator
     QString FirstStageToolPath;  // mencoder
     QString SecondStageToolPath; // ffmpeg
+    QString ProbeToolPath;       // ffprobe, which checks each converted file
     QString ProductName = QStringLiteral("Velmora DVD to MPEG Ripper");
     QString VersionText = QStringLiteral("2.0");
     QString HelpFile;        // ProgramDir + "ripdeck.html"

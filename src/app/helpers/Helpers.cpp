@@ -1,5 +1,9 @@
 #include "app/helpers/Helpers.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -123,4 +127,35 @@ QStringList SplitCommaList(const QString &text)
         from = comma + 1;
     }
     return items;
+}
+
+bool IsWritableFolder(const QString &folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(AddTrailingBackslash(folder) + QStringLiteral(".velmora-write-test-XXXXXX"));
+    return probe.open();
+}
+
+QString DefaultWorkDir(const QString &programDir)
+{
+    if (IsWritableFolder(programDir))
+        return AddTrailingBackslash(programDir);
+    QString cache = QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"));
+    if (cache.isEmpty() || QDir::isRelativePath(cache))
+        cache = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = cache + QStringLiteral("/velmora-ripper/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString AbsolutePath(const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    if ((path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))) &&
+        !absolute.endsWith(QLatin1Char('/')))
+        absolute += QLatin1Char('/');
+    return absolute;
 }

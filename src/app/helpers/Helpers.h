@@ -25,3 +25,16 @@ QStringList SplitCommaList(const QString &text);
 
 // Rounds to the nearest whole number, halves to even, as everywhere in the program.
 long long RoundHalfEven(double value);
+
+// Whether a file can be created in `folder` (tried, not guessed from the
+// permission bits, which say nothing of read-only file systems or of root).
+bool IsWritableFolder(const QString &folder);
+
+// The work folder when the preferences name none: the program folder when it
+// is writable, else the user's cache folder ($XDG_CACHE_HOME/velmora-ripper,
+// made when missing). Ends in a separator.
+QString DefaultWorkDir(const QString &programDir);
+
+// `path` made absolute against the current folder, cleaned; a trailing
+// separator is kept. Empty stays empty.
+QString AbsolutePath(const QString &path);

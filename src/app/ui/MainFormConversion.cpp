@@ -26,8 +26,6 @@ class TMainFormBatchView : public QObject, public TBatchView, public TPowerContr
 public:
     explicit TMainFormBatchView(TMainForm &form) : QObject(&form), m_form(form) {}
 
-    TPartialOutputGuard Guard;
-
     void ShowMessage(const QString &text, const QString &caption, TMessageKind kind) override
     {
         switch (kind) {
@@ -127,10 +125,6 @@ void TMainForm::SetUpConversion()
 {
     m_batchView = new TMainFormBatchView(*this);
     m_batchDriver = new TBatchDriver(*m_batchView, *m_batchView, this);
-    connect(m_batchDriver, &TBatchDriver::itemStarted, this,
-            [this](int, const QString &outputPath) { m_batchView->Guard.ItemStarted(outputPath); });
-    connect(m_batchDriver, &TBatchDriver::batchFinished, this,
-            [this](const TBatchSummary &summary) { m_batchView->Guard.Clean(summary); });
     connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
 }
 

@@ -165,7 +165,7 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     const QString programDir = AppValues().ProgramDir;
     TNewInifile ini(PreferencesPath());
     edtOutputDir->setText(ini.ReadString(section, QStringLiteral("Output Path"), programDir));
-    edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), programDir));
+    edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), DefaultWorkDir(programDir)));
     AppValues().WorkDir = AddTrailingBackslash(edtWorkDir->text());
     const int syn = ini.ReadInteger(section, QStringLiteral("Syn Mode"), 0);
     cmbSyn->setCurrentIndex(syn >= 0 && syn < cmbSyn->count() ? syn : -1);
