@@ -1,5 +1,7 @@
 #include "app/ProgramInfo.h"
 
+#include "dvd/LoadDvdTitles.h"
+
 #include "app/helpers/AppValues.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
@@ -74,6 +76,9 @@ void InitProgramValues(const QString &executableDir)
     app.VersionText =
         preferences.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("2.0"));
     app.HelpFile = app.ProgramDir + QStringLiteral("ripdeck.html");
+    // Discs are read by the program itself in a child process.
+    const QString reader = QDir(executableDir).filePath(QStringLiteral("velmora-ripper"));
+    DiscReaderProgram() = QFileInfo(reader).isExecutable() ? reader : QString();
 }
 
 QString MainCaption()

@@ -235,7 +235,7 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
     if (list.trimmed().isEmpty()) {
         const int longest = CheckLongestTitle(titles);
         if (longest < 0) {
-            error = QStringLiteral("the disc has no titles");
+            error = QStringLiteral("the disc has no title that can be read");
             return false;
         }
         items.append({titles[longest].title, titles[longest].title});
@@ -264,6 +264,10 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
         }
         if (!node) {
             error = QStringLiteral("the disc has no title %1").arg(titleNumber);
+            return false;
+        }
+        if (!node->title.Error.isEmpty()) {
+            error = QStringLiteral("title %1 cannot be read: %2").arg(titleNumber).arg(node->title.Error);
             return false;
         }
         const TaskItem *item = &node->title;
@@ -536,14 +540,26 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
         return argumentError(QStringLiteral("the profile file '%1' does not exist").arg(profilePath));
 
     QList<TTitleNode> titles;
+    TDiscReport report;
     try {
-        titles = LoadDvdTitles(args.Folder);
+        titles = LoadDvdTitles(args.Folder, {}, {}, nullptr, &report);
     } catch (const std::exception &e) {
-        return argumentError(QStringLiteral("cannot open the disc folder '%1': %2")
-                                 .arg(args.Folder, QString::fromLocal8Bit(e.what())));
+        err << QStringLiteral("velmora-ripper: cannot open the disc folder '%1': %2")
+                   .arg(args.Folder, QString::fromLocal8Bit(e.what()))
+            << Qt::endl;
+        return RipExitFailed;
     }
-    if (titles.isEmpty())
-        return argumentError(QStringLiteral("'%1' holds no DVD-Video titles").arg(args.Folder));
+    // A disc that cannot be read is no argument error: the same command may work on another disc.
+    if (!report.Error.isEmpty()) {
+        err << QStringLiteral("velmora-ripper: ") << report.Error << Qt::endl;
+        return RipExitFailed;
+    }
+    for (const QString &warning : report.Warnings)
+        err << QStringLiteral("warning: ") << warning << Qt::endl;
+    if (titles.isEmpty()) {
+        err << QStringLiteral("velmora-ripper: '%1' holds no DVD-Video titles").arg(args.Folder) << Qt::endl;
+        return RipExitFailed;
+    }
     QList<TBatchItem> items;
     if (!SelectRipItems(titles, args.Items, items, error))
         return argumentError(error);
@@ -580,9 +596,8 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     TBatchDriver driver(view, power);
     running = &driver;
     const int count = items.size();
-    QObject::connect(&driver, &TBatchDriver::itemStarted, &driver, [&](int index, const QString &path) {
-        view.SetItem(index, count, path);
-    });
+    QObject::connect(&driver, &TBatchDriver::itemStarted, &driver,
+                     [&](int index, const QString &path) { view.SetItem(index, count, path); });
 
     bool started = false;
     const TBatchSummary summary = RunBatchToEnd(driver, request, started);

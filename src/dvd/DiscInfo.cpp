@@ -35,6 +35,7 @@ struct TTitleEntry
 {
     TTitleIndex Index;
     int Angles = 0;
+    int Set = -1;
 };
 
 // The title table is read in full while the disc is open; every handle is
@@ -64,6 +65,7 @@ public:
             TTitleEntry entry;
             entry.Angles = info.nr_of_angles;
             const int set = info.title_set_nr;
+            entry.Set = set;
             entry.Index.IfoPosition = IfoPositionOfTitleSet(ifoFiles, set);
             auto found = sets.find(set);
             if (found == sets.end())
@@ -86,6 +88,10 @@ public:
     int TitleAngle(int title) const override
     {
         return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Angles : 0;
+    }
+    int TitleSet(int title) const override
+    {
+        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Set : -1;
     }
 
 private:

@@ -30,6 +30,10 @@ public:
     virtual int TitleCount() const = 0;
     virtual TTitleIndex IndexInfo(int title) const = 0;
     virtual int TitleAngle(int title) const = 0;
+    // The title set (nn of VTS_nn_0.IFO) the title table names for a title; -1 when not known.
+    virtual int TitleSet(int) const { return -1; }
+    // Why the disc could not be read, in a user's words; empty when it could.
+    virtual QString Error() const { return QString(); }
 };
 
 // Opens a disc folder (the folder holding VIDEO_TS.IFO, or its parent) with

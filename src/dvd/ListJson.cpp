@@ -37,18 +37,19 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
         return 1;
     }
     QList<TTitleNode> titles;
-    bool opened = false;
+    TDiscReport report;
     try {
-        titles = LoadDvdTitles(folder, {}, {}, &opened);
+        titles = LoadDvdTitles(folder, {}, {}, nullptr, &report);
     } catch (const std::exception &error) {
         err << QString::fromStdString(error.what()) << Qt::endl;
         return 1;
     }
-    if (!opened && IfoList().isEmpty()) {
-        err << QStringLiteral("Cannot open \"%1\": it holds no DVD-Video folder (VIDEO_TS).").arg(folder)
-            << Qt::endl;
+    if (!report.Error.isEmpty()) {
+        err << report.Error << Qt::endl;
         return 1;
     }
+    for (const QString &warning : report.Warnings)
+        err << QStringLiteral("warning: ") << warning << Qt::endl;
 
     const int checked = CheckLongestTitle(titles);
     QJsonArray titleArray;
@@ -64,7 +65,7 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
                 {QStringLiteral("outputName"), OutputFileName(chapter)},
             });
         }
-        titleArray.append(QJsonObject{
+        QJsonObject entry{
             {QStringLiteral("number"), title.Number},
             {QStringLiteral("displayName"), title.DisplayName},
             {QStringLiteral("aspect"), title.AspectRatio},
@@ -77,15 +78,20 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
             {QStringLiteral("angleCount"), title.AngleCount},
             {QStringLiteral("checked"), t == checked},
             {QStringLiteral("chapters"), chapterArray},
-        });
+        };
+        if (!title.Error.isEmpty())
+            entry.insert(QStringLiteral("error"), title.Error);
+        titleArray.append(entry);
     }
     const TDVDInformation &info = DVDInfo();
-    const QJsonObject disc{
+    QJsonObject disc{
         {QStringLiteral("standard"), info.Standard},
         {QStringLiteral("frameRate"), info.FrameRate},
         {QStringLiteral("videoTsPath"), info.VideoTsPath},
         {QStringLiteral("titles"), titleArray},
     };
+    if (!report.Warnings.isEmpty())
+        disc.insert(QStringLiteral("warnings"), ToArray(report.Warnings));
     out << QString::fromUtf8(QJsonDocument(disc).toJson(QJsonDocument::Indented));
     out.flush();
     return 0;

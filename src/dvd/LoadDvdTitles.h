@@ -25,15 +25,29 @@ using TProgressCallback = std::function<void()>;
 // The IFO list of the opened folder: one record per VTS_nn_0.IFO, sorted by name.
 QList<TIFO> &IfoList();
 
+// What an open found wrong with a disc.
+struct TDiscReport
+{
+    QString Error;        // the disc cannot be opened at all: no DVD-Video, or its VIDEO_TS.IFO is damaged
+    QStringList Warnings; // what was read from a backup copy, which titles cannot be read
+};
+
+// The program that reads title tables in a child process (the program
+// itself); empty: the table is read in this process (tests only).
+QString &DiscReaderProgram();
+
 // Reads every VTS_nn_0.IFO of the folder into IfoList(), sets DVDInfo()'s
 // VideoTsPath, Standard and FrameRate, and returns the titles with their
 // chapters. `folder` may be the VIDEO_TS folder or its parent, with or without
 // a trailing separator. A title that the disc places outside the IFO list or
-// outside its set's chains is left out; the others keep their numbers.
-// Throws TIfoError when an IFO file cannot be read (no title is returned then).
-// `discOpened`, when given, tells whether the disc-information layer could open the folder.
+// outside its set's chains, or whose set cannot be read, is listed with the
+// reason in its Error and no chapters; the others keep their numbers. A
+// damaged VTS_nn_0.IFO is read from its .BUP when that is whole.
+// `discOpened`, when given, tells whether the disc-information layer could open the folder;
+// `report` says what was wrong (a disc that cannot be opened gives no titles).
 QList<TTitleNode> LoadDvdTitles(const QString &folder, const TProgressCallback &progress = {},
-                                const TDiscOpener &openDisc = {}, bool *discOpened = nullptr);
+                                const TDiscOpener &openDisc = {}, bool *discOpened = nullptr,
+                                TDiscReport *report = nullptr);
 
 // The title item of disc title `number` (1-based) played by `chain` of `ifo`.
 TaskItem AddTitleNode(const TIFO &ifo, const TProgramChain &chain, int number, int angleCount,
@@ -42,5 +56,5 @@ TaskItem AddTitleNode(const TIFO &ifo, const TProgramChain &chain, int number, i
 // The chapter items of a chain, for title `titleNumber`.
 QList<TaskItem> AddChapterNodes(const TProgramChain &chain, int titleNumber);
 
-// Which title the open checks: the longest, the first of equals; -1 when empty.
+// Which title the open checks: the longest readable one, the first of equals; -1 when none.
 int CheckLongestTitle(const QList<TTitleNode> &titles);

@@ -38,4 +38,7 @@ struct TaskItem
     double ExactLength = 0;
     int AngleIndex = 0;
     bool Checked = false;
+    // Titles only: why the title cannot be read (its set or program chain is
+    // damaged or missing); such a title cannot be checked. Empty when it can.
+    QString Error;
 };

@@ -193,7 +193,7 @@ void TTaskModel::SetChecked(const QModelIndex &index, bool checked)
     TNode *node = NodeOf(index);
     if (!node)
         return;
-    node->Item.Checked = checked;
+    node->Item.Checked = checked && node->Item.Error.isEmpty(); // an unreadable title cannot be converted
     RowChanged(node);
 }
 
@@ -223,6 +223,8 @@ bool TTaskModel::RunCheckCommand(CheckCommand command, const TProgress &progress
             node->Item.Checked = false;
             break;
         }
+        if (!node->Item.Error.isEmpty())
+            node->Item.Checked = false;
         RowChanged(node);
     }
     return true;
@@ -361,6 +363,8 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return ColumnText(item, index.column());
     case Qt::ToolTipRole:
+        if (!item.Error.isEmpty())
+            return QStringLiteral("This title cannot be read: ") + item.Error;
         if (index.column() == colTitle || index.column() == colOutputFile)
             return ColumnText(item, index.column());
         return QVariant();
@@ -392,6 +396,9 @@ Qt::ItemFlags TTaskModel::flags(const QModelIndex &index) const
 {
     if (!NodeOf(index))
         return Qt::NoItemFlags;
+    // An unreadable title is shown greyed, with its reason, and cannot be checked.
+    if (!NodeOf(index)->Item.Error.isEmpty())
+        return Qt::ItemIsSelectable;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() == colTitle)
         result |= Qt::ItemIsUserCheckable;

@@ -67,6 +67,11 @@ struct TDisc
     double FrameRate;
 };
 
+void PrintTo(const TDisc &disc, std::ostream *os)
+{
+    *os << disc.Name;
+}
+
 // The source pictures of a test disc's only title, in title time (the title
 // fills the set's first VOB).
 const QList<QByteArray> &SourcePictures(const QString &disc)

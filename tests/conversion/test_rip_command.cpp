@@ -315,8 +315,6 @@ TEST_F(RipCommand, BadArgumentsExitWithTwo)
         {Common() + QStringList{QStringLiteral("--items"), QStringLiteral("7")}, "the disc has no title 7"},
         {Common() + QStringList{QStringLiteral("--overwrite"), QStringLiteral("never")},
          "ask, overwrite or rename"},
-        {{QStringLiteral("--rip"), m_out.path(), QStringLiteral("--output"), m_out.path()},
-         "holds no DVD-Video titles"},
     };
     for (const auto &c : cases) {
         const TRun run = Run(c.arguments);
@@ -328,4 +326,11 @@ TEST_F(RipCommand, BadArgumentsExitWithTwo)
     const TRun run = Run(Common());
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Err.contains(QLatin1String("--profile"))) << run.Err;
+
+    // A folder without a disc is no bad argument: the same command works on another folder.
+    WritePreferences("[Main]\r\nProfile=0\r\n");
+    const TRun noDisc =
+        Run({QStringLiteral("--rip"), m_out.path(), QStringLiteral("--output"), m_out.path()});
+    EXPECT_EQ(noDisc.ExitCode, 1) << noDisc.Err;
+    EXPECT_TRUE(noDisc.Err.contains(QLatin1String("This folder holds no DVD-Video files."))) << noDisc.Err;
 }

@@ -1,6 +1,7 @@
 #include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
+#include "dvd/LoadDvdTitles.h"
 #include "dvd/ui/OpenDVDForm.h"
 #include "tasks/TaskModel.h"
 #include "tasks/ui/EditDVDVolumeForm.h"
@@ -144,28 +145,62 @@ private Q_SLOTS:
         QVERIFY(!form->FocusedItem()); // the old nodes are gone with their records
     }
 
-    void brokenIfoEndsTheOpenWithAnEmptyTree()
+    // A title set whose file and copy are both damaged: its title is listed
+    // greyed with the reason and cannot be checked; the rest of the disc opens.
+    void brokenTitleSetMarksItsTitle()
     {
         QTemporaryDir temp;
         const QString broken = temp.path() + QStringLiteral("/broken");
         QVERIFY(CopyDisc(kFixtures + QStringLiteral("/pal_two_sets"), broken));
-        QFile ifo(broken + QStringLiteral("/VIDEO_TS/VTS_02_0.IFO"));
-        QVERIFY(ifo.open(QIODevice::ReadWrite));
-        QVERIFY(ifo.resize(300));
-        ifo.close();
+        for (const char *name : {"/VIDEO_TS/VTS_02_0.IFO", "/VIDEO_TS/VTS_02_0.BUP"})
+            QVERIFY(QFile::resize(broken + QLatin1String(name), 300));
+
+        form->OpenDvdFolder(broken);
+        QVERIFY(messages.isEmpty());
+        QVERIFY(form->PanHint->isHidden());
+        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        const QModelIndex second = form->TaskModel->index(1, 0);
+        QVERIFY(!(form->TaskModel->flags(second) & Qt::ItemIsEnabled));
+        QVERIFY(!(form->TaskModel->flags(second) & Qt::ItemIsUserCheckable));
+        const QString tip = form->TaskModel->data(second, Qt::ToolTipRole).toString();
+        QVERIFY2(tip.startsWith(QStringLiteral("This title cannot be read: ")) &&
+                     tip.contains(QStringLiteral("VTS_02_0.IFO")),
+                 qPrintable(tip));
+        form->TaskModel->SetChecked(second, true);
+        QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
+    }
+
+    // A half-copied VIDEO_TS.IFO (and copy) used to take the window down with
+    // the library: now the disc reader, a child process, reads it, and the
+    // window says what is wrong and goes on.
+    void damagedDiscIsSaidAndTheWindowGoesOn()
+    {
+        const QString reader = DiscReaderProgram();
+        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        QTemporaryDir temp;
+        const QString broken = temp.path() + QStringLiteral("/broken");
+        QVERIFY(CopyDisc(kFixtures + QStringLiteral("/pal_two_sets"), broken));
+        QVERIFY(QFile::resize(broken + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), 2136));
+        QVERIFY(QFile::resize(broken + QStringLiteral("/VIDEO_TS/VIDEO_TS.BUP"), 2136));
+        const QString empty = temp.path() + QStringLiteral("/empty");
+        QVERIFY(QDir().mkpath(empty));
 
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
         QCOMPARE(form->TaskModel->TitleCount(), 2);
         form->OpenDvdFolder(broken);
         QVERIFY(form->TaskModel->IsEmpty());
         QVERIFY(form->PanHint->isHidden());
-        QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].icon, QMessageBox::Critical);
-        QVERIFY2(messages[0].text.contains(QStringLiteral("VTS_02_0.IFO")), qPrintable(messages[0].text));
+        form->OpenDvdFolder(empty);
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("The disc's files are damaged: VIDEO_TS.IFO could not be read."));
+        QCOMPARE(messages[0].icon, QMessageBox::Information);
         QCOMPARE(messages[0].owner, form.get());
+        QCOMPARE(messages[1].text, QStringLiteral("This folder holds no DVD-Video files."));
         // The window goes on: the next open works.
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
         QCOMPARE(form->TaskModel->TitleCount(), 2);
+        DiscReaderProgram() = reader;
     }
 
     // Opening lets other handlers run; an open asked for meanwhile (a drop,

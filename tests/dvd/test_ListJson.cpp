@@ -210,7 +210,9 @@ TEST(ListCommand, FoldersThatCannotBeOpened)
     const QDir source(Fixtures + "/two_pgcs/VIDEO_TS");
     for (const QString &name : source.entryList(QDir::Files))
         QFile::copy(source.filePath(name), broken.filePath("VIDEO_TS/" + name));
-    QFile::resize(broken.filePath("VIDEO_TS/VTS_01_0.IFO"), 1000);
+    // A half-copied VIDEO_TS.IFO whose copy is no better.
+    QFile::resize(broken.filePath("VIDEO_TS/VIDEO_TS.IFO"), 2136);
+    QFile::resize(broken.filePath("VIDEO_TS/VIDEO_TS.BUP"), 2136);
 
     const struct
     {
@@ -218,8 +220,8 @@ TEST(ListCommand, FoldersThatCannotBeOpened)
         QString Fault;
     } cases[] = {
         {empty.filePath("missing"), "missing"},
-        {empty.path(), "no DVD-Video folder"},
-        {broken.path(), "VTS_01_0.IFO"},
+        {empty.path(), "This folder holds no DVD-Video files."},
+        {broken.path(), "The disc's files are damaged: VIDEO_TS.IFO could not be read."},
     };
     for (const auto &c : cases) {
         const TListRun run = RunInProcess(c.Folder);

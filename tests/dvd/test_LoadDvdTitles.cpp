@@ -176,18 +176,33 @@ TEST(LoadDvdTitles, LowerCaseFileNames)
     }
 }
 
-TEST(LoadDvdTitles, TitlesOutsideTheIfoListAreLeftOut)
+// A title the table places outside the IFO list or outside its set's chains
+// is listed, marked with why it cannot be read; the others keep their numbers.
+TEST(LoadDvdTitles, TitlesOutsideTheIfoListAreMarkedUnreadable)
 {
     // pal_two_sets: two files of one chain each.
     const QList<TTitleIndex> table{{0, 0}, {-1, -1}, {0, -1}, {5, 0}, {0, 7}, {1, 0}, {2, 0}, {-1, 0}};
+    TDiscReport report;
     const QList<TTitleNode> titles = LoadDvdTitles(
-        Disc("pal_two_sets"), {}, [&](const QString &) { return std::make_unique<TFakeDisc>(table); });
-    EXPECT_EQ(Names(titles), (QStringList{"Title01", "Title06"}));
-    ASSERT_EQ(titles.size(), 2);
-    EXPECT_EQ(titles[1].title.Number, 6);
-    EXPECT_EQ(titles[1].title.AngleCount, 6);
-    EXPECT_EQ(titles[1].chapters[0].OutputName, "Title06-Chapter01");
-    EXPECT_EQ(titles[1].title.AudioTracks, QStringList{"French MPEG1 2ch"});
+        Disc("pal_two_sets"), {}, [&](const QString &) { return std::make_unique<TFakeDisc>(table); },
+        nullptr, &report);
+    ASSERT_EQ(titles.size(), 8);
+    QStringList readable;
+    for (const TTitleNode &node : titles) {
+        if (node.title.Error.isEmpty())
+            readable << node.title.OutputName;
+        else
+            EXPECT_TRUE(node.chapters.isEmpty());
+    }
+    EXPECT_EQ(readable, (QStringList{"Title01", "Title06"}));
+    EXPECT_EQ(titles[2].title.Error, "its program chain is missing from VTS_01_0.IFO");
+    EXPECT_EQ(titles[3].title.Error, "the disc's title table places it in no title set");
+    EXPECT_EQ(titles[5].title.Number, 6);
+    EXPECT_EQ(titles[5].title.AngleCount, 6);
+    EXPECT_EQ(titles[5].chapters[0].OutputName, "Title06-Chapter01");
+    EXPECT_EQ(titles[5].title.AudioTracks, QStringList{"French MPEG1 2ch"});
+    EXPECT_EQ(report.Warnings.size(), 6);
+    EXPECT_EQ(CheckLongestTitle(titles), 0);
 }
 
 TEST(LoadDvdTitles, FoldersWithoutADisc)
@@ -200,27 +215,31 @@ TEST(LoadDvdTitles, FoldersWithoutADisc)
     EXPECT_TRUE(IfoList().isEmpty());
 }
 
-TEST(LoadDvdTitles, UnreadableIfoEndsTheOpen)
+// A damaged title-set file is read from its .BUP; when that is damaged too,
+// only its titles are marked and the rest of the disc opens.
+TEST(LoadDvdTitles, AnUnreadableSetMarksOnlyItsTitles)
 {
     QTemporaryDir dir;
     const QDir source(Disc("pal_two_sets") + "/VIDEO_TS");
     ASSERT_TRUE(QDir(dir.path()).mkdir("VIDEO_TS"));
     for (const QString &name : source.entryList(QDir::Files))
         ASSERT_TRUE(QFile::copy(source.filePath(name), dir.filePath("VIDEO_TS/" + name)));
-    LoadDvdTitles(Disc("pal_two_sets"));
-    ASSERT_EQ(IfoList().size(), 2);
+    const QString expected = Describe(LoadDvdTitles(Disc("pal_two_sets")));
 
-    QFile broken(dir.filePath("VIDEO_TS/VTS_02_0.IFO"));
-    ASSERT_TRUE(broken.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(broken.resize(300));
-    broken.close();
-    try {
-        LoadDvdTitles(dir.path());
-        FAIL() << "no error";
-    } catch (const TIfoError &e) {
-        EXPECT_TRUE(e.Text().contains("VTS_02_0.IFO")) << e.what();
-    }
-    EXPECT_TRUE(IfoList().isEmpty());
+    ASSERT_TRUE(QFile::resize(dir.filePath("VIDEO_TS/VTS_02_0.IFO"), 300));
+    TDiscReport report;
+    EXPECT_EQ(Describe(LoadDvdTitles(dir.path(), {}, {}, nullptr, &report)), expected);
+    EXPECT_EQ(report.Warnings,
+              QStringList{"VTS_02_0.IFO is damaged; its copy VTS_02_0.BUP was read instead."});
+
+    ASSERT_TRUE(QFile::resize(dir.filePath("VIDEO_TS/VTS_02_0.BUP"), 300));
+    const QList<TTitleNode> titles = LoadDvdTitles(dir.path(), {}, {}, nullptr, &report);
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_TRUE(titles[0].title.Error.isEmpty());
+    EXPECT_FALSE(titles[0].chapters.isEmpty());
+    EXPECT_TRUE(titles[1].title.Error.contains("VTS_02_0.IFO")) << titles[1].title.Error.toStdString();
+    EXPECT_TRUE(report.Error.isEmpty());
+    EXPECT_EQ(IfoList().size(), 2);
 }
 
 TEST(CheckLongestTitle, FirstOfTheLongest)

@@ -1,6 +1,7 @@
 #include "app/ProgramInfo.h"
 #include "app/helpers/AppValues.h"
 #include "conversion/RipCommand.h"
+#include "dvd/DiscReader.h"
 #include "dvd/ListJson.h"
 #include "profiles/ProfileFormat.h"
 
@@ -37,6 +38,14 @@ bool RunCommand(int argc, char **argv, int &status)
             AppValues().OutputExtension =
                 OutputExtension(ReadProfile(ProfilePath(AppValues().ProgramDir, profile)));
         status = RunListCommand(QString::fromLocal8Bit(argv[2]), out, err);
+        return true;
+    }
+    if (command == QLatin1String("--read-title-table") && argc == 3) {
+        // The disc reader: the title table through libdvdread, in a process
+        // of its own so that a damaged disc can only take this one down.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        status = RunTitleTableReader(QString::fromLocal8Bit(argv[2]), out);
         return true;
     }
     if (command == QLatin1String("--rip")) {

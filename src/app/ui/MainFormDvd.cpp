@@ -111,8 +111,9 @@ void TMainForm::OpenDvdFolder(const QString &folder)
 
     QList<TTitleNode> titles;
     QString error;
+    TDiscReport report;
     try {
-        titles = LoadDvdTitles(path, ProcessPendingMessages);
+        titles = LoadDvdTitles(path, ProcessPendingMessages, {}, nullptr, &report);
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     } catch (...) {
@@ -122,6 +123,13 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         TaskModel->Clear();
         HideHintPanel();
         ShowError(this, error);
+        return;
+    }
+    if (!report.Error.isEmpty()) {
+        // No DVD-Video here, or a disc whose title table cannot be read: said, not an empty tree.
+        TaskModel->Clear();
+        HideHintPanel();
+        ShowNotice(this, QStringLiteral("Open"), report.Error);
         return;
     }
 
