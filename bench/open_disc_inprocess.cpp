@@ -1,7 +1,10 @@
 // The open behind --list without the process around it: RunListCommand on a
 // folder, repeated, so the cost of the program's own work shows apart from
-// the start of the executable and the loading of its libraries.
+// the start of the executable and the loading of its libraries. With a
+// READER, the title table is read by that program in a child process, as the
+// program does; without, in this process (as it did before the disc reader).
 #include "dvd/ListJson.h"
+#include "dvd/LoadDvdTitles.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -13,11 +16,13 @@
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: open_disc_inprocess FOLDER [ROUNDS]\n");
+        std::fprintf(stderr, "usage: open_disc_inprocess FOLDER [ROUNDS [READER]]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
+    if (argc > 3)
+        DiscReaderProgram() = QString::fromLocal8Bit(argv[3]);
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
     if (RunListCommand(folder, outStream, errStream) != 0) {
