@@ -65,6 +65,10 @@ public:
     virtual bool PlayAtTime(const TDvdTimeCode &time, unsigned flags) = 0;
     virtual bool SetSubpictureState(bool on, unsigned flags) = 0;
     virtual bool SelectSubpictureStream(int stream, unsigned flags) = 0;
+
+    // Why the last play call's title could not be read to its end (a damaged
+    // disc), said once; empty when nothing went wrong.
+    virtual QString TakeError() { return QString(); }
 };
 
 QString GraphStateName(TGraphState state);

@@ -5,10 +5,14 @@
 #include "app/helpers/IniFile.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
+#include "dvd/LoadDvdTitles.h"
 #include "preview/ui/MpvDvdNavigator.h"
 #include "preview/ui/PreviewPlayer.h"
 #include "tasks/TaskModel.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -113,6 +117,37 @@ private Q_SLOTS:
         QVERIFY(!form->tmrPreview->isActive());
         QCOMPARE(form->TrackBar->value(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(form->PreviewNavigator()->Idle(), kWait);
+    }
+
+    // A title whose VOB is cut short: the disc reader, a child process, stops
+    // early; the preview ends with a message and the window goes on.
+    void aDamagedTitleEndsThePreviewWithAMessage()
+    {
+        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        const QString disc = m_dir.filePath(QStringLiteral("cut"));
+        QVERIFY(QDir().mkpath(disc + QStringLiteral("/VIDEO_TS")));
+        const QDir source(kFixtures + QStringLiteral("/pal_two_sets/VIDEO_TS"));
+        for (const QString &name : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(name), disc + QStringLiteral("/VIDEO_TS/") + name));
+        const QString vob = disc + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB");
+        QVERIFY(QFile::resize(vob, QFileInfo(vob).size() / 2));
+
+        form->OpenDvdFolder(disc);
+        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        Focus(form->TaskModel->index(0, 0));
+        form->sbtnPlay->click();
+        const QString damaged = QStringLiteral("The disc's files are damaged: the title could not be read to its end.");
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty() && messages.last().text == damaged, kWait);
+        QCOMPARE(messages.last().owner, form.get());
+        QCOMPARE(form->PreviewNavigator()->State(), TGraphState::Stopped);
+        const int said = messages.size();
+
+        form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
+        Focus(form->TaskModel->index(1, 0));
+        form->sbtnPlay->click();
+        QTRY_COMPARE_WITH_TIMEOUT(form->PreviewNavigator()->StartPosition().Title, 2, kWait);
+        QCOMPARE(messages.size(), said);
+        DiscReaderProgram().clear();
     }
 };
 

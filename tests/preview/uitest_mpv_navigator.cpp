@@ -1,9 +1,14 @@
 // The libmpv navigator on a real test disc, without picture or sound output.
 #include "preview/ui/MpvDvdNavigator.h"
 
+#include "dvd/LoadDvdTitles.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -55,7 +60,12 @@ private:
     }
 
 private slots:
-    void init() { m_navigator = std::make_unique<TMpvDvdNavigator>(&m_window, NoOutput()); }
+    void init()
+    {
+        // The disc is read by the program itself in a child process, as in the window.
+        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        m_navigator = std::make_unique<TMpvDvdNavigator>(&m_window, NoOutput());
+    }
     void cleanup() { m_navigator.reset(); }
 
     void startsUninitializedAndRefusesCallsWithoutAGraph()
@@ -162,6 +172,42 @@ private slots:
         QVERIFY(m_navigator->SetSubpictureState(false, DVD_CMD_FLAG_None));
         QCOMPARE(m_navigator->SubtitleTrack(), QStringLiteral("no"));
         QVERIFY(!m_navigator->SubtitlesVisible());
+    }
+
+    // A title whose VOB is cut short ends with a word for the user; the
+    // reading went on in a child process, so nothing else is at stake.
+    void aTitleCutShortEndsWithAnError()
+    {
+        QTemporaryDir dir;
+        const QString disc = dir.filePath(QStringLiteral("cut"));
+        QVERIFY(QDir().mkpath(disc + QStringLiteral("/VIDEO_TS")));
+        const QDir source(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets/VIDEO_TS"));
+        for (const QString &name : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(name), disc + QStringLiteral("/VIDEO_TS/") + name));
+        const QString vob = disc + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB");
+        QVERIFY(QFile::resize(vob, QFileInfo(vob).size() / 2));
+
+        m_navigator->Activate();
+        m_navigator->RenderDvdVideoVolume(disc + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), 0);
+        m_navigator->Run();
+        QVERIFY(m_navigator->PlayTitle(1, DVD_CMD_FLAG_Flush));
+        // Polled by hand: QTRY_VERIFY would ask a second time, and the error is said once.
+        QString error;
+        QElapsedTimer waited;
+        waited.start();
+        while (error.isEmpty() && waited.elapsed() < kWait) {
+            QTest::qWait(50);
+            error = m_navigator->TakeError();
+        }
+        QCOMPARE(error,
+                 QStringLiteral("The disc's files are damaged: the title could not be read to its end."));
+        QVERIFY(m_navigator->TakeError().isEmpty()); // said once
+
+        // The next title of a good disc plays.
+        m_navigator->RenderDvdVideoVolume(DiscIfo(QStringLiteral("pal_two_sets")), 0);
+        QVERIFY(m_navigator->PlayTitle(2, DVD_CMD_FLAG_Flush));
+        WaitPlaying();
+        QVERIFY(m_navigator->TakeError().isEmpty());
     }
 
     void aFolderThatIsNoDiscPlaysNothing()

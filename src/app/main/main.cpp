@@ -3,6 +3,7 @@
 #include "conversion/RipCommand.h"
 #include "dvd/DiscReader.h"
 #include "dvd/ListJson.h"
+#include "preview/TitleBlockReader.h"
 #include "profiles/ProfileFormat.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,11 @@ bool RunCommand(int argc, char **argv, int &status)
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         status = RunTitleTableReader(QString::fromLocal8Bit(argv[2]), out);
+        return true;
+    }
+    if (command == QLatin1String("--stream-title")) {
+        // The preview's disc reader: one title's blocks on standard output.
+        status = RunTitleStream(argc - 2, argv + 2, STDOUT_FILENO);
         return true;
     }
     if (command == QLatin1String("--rip")) {

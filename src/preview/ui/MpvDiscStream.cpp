@@ -3,12 +3,17 @@
 #include <mpv/client.h>
 #include <mpv/stream_cb.h>
 
-#include <dvdnav/dvdnav.h>
+#include "preview/TitleBlockReader.h"
 
 #include <atomic>
-#include <cstdarg>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TDiscStreamPosition TDiscPlayRequest::StartPosition() const
 {
@@ -71,108 +76,153 @@ void TDiscPlayRequest::SetFinished()
     m_finished = true;
 }
 
+void TDiscPlayRequest::SetFailed(const std::string &reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failure = reason;
+}
+
+std::string TDiscPlayRequest::Failure() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_failure;
+}
+
 namespace {
 
-// libdvdnav and libdvdread talk on stderr about every folder they open
-// ("not a DVD-ROM device", the CSS notice); the preview has no use for it.
-void QuietLog(void *, dvdnav_logger_level_t, const char *, va_list) {}
-const dvdnav_logger_cb kQuietLogger = {QuietLog};
+constexpr const char *kUnreadable = "The disc's files are damaged: the title could not be read to its end.";
 
-// Enough events without a data block to be sure the disc is looping in a
-// menu or between still pictures.
-constexpr int kMaxEventsWithoutData = 20000;
-
+// The title's blocks, from the disc reader in a child process or, where no
+// reader is set, from libdvdnav here.
 struct TDiscStream
 {
-    dvdnav_t *nav = nullptr;
     std::shared_ptr<TDiscPlayRequest> request;
-    std::uint8_t block[DVD_VIDEO_LB_LEN];
+    std::unique_ptr<TTitleBlockReader> here;
+    pid_t child = -1;
+    int fd = -1;
+    std::uint8_t block[TTitleBlockReader::BlockSize];
     int have = 0;
     int offset = 0;
-    bool positioned = false;
     bool finished = false;
-    int lastCell = 0;
+    bool mapped = false;
     std::atomic<bool> cancelled{false};
 
     ~TDiscStream()
     {
-        if (nav)
-            dvdnav_close(nav);
+        if (fd >= 0)
+            ::close(fd);
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
     }
 
-    std::int64_t Finish()
+    bool Start(const std::string &reader)
     {
-        finished = true;
-        request->SetFinished();
-        return 0;
+        const std::string title = std::to_string(request->Title);
+        const std::string chapter = std::to_string(request->Chapter);
+        const std::string seconds = std::to_string(request->StartSeconds);
+        if (reader.empty()) {
+            here = std::make_unique<TTitleBlockReader>();
+            return here->Open(request->Device, request->Title, request->Chapter, request->StartSeconds);
+        }
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        const char *argv[] = {reader.c_str(), "--stream-title", request->Device.c_str(),
+                              title.c_str(),  chapter.c_str(),  seconds.c_str(),
+                              nullptr};
+        const int spawned =
+            posix_spawn(&child, reader.c_str(), &actions, nullptr, const_cast<char *const *>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        if (spawned != 0) {
+            child = -1;
+            ::close(pipeFds[0]);
+            return false;
+        }
+        fd = pipeFds[0];
+        return true;
     }
 
-    // The part of the title the request asks for, as it is read: the title's
-    // cells in order from the start point; leaving the title (the end of the
-    // chain, a jump to a menu or another title, the chain starting over) ends
-    // the stream.
+    bool ReadExactly(void *target, std::size_t size)
+    {
+        auto *p = static_cast<char *>(target);
+        while (size > 0) {
+            const ssize_t n = ::read(fd, p, size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            p += n;
+            size -= std::size_t(n);
+        }
+        return true;
+    }
+
+    // The next block into `block`; false at the end of the title, or when
+    // the reader stopped before it (then the request learns why).
+    bool NextBlock()
+    {
+        if (here) {
+            TBlockPosition position;
+            if (!here->Next(block, position)) {
+                if (here->Failed() && !cancelled)
+                    request->SetFailed(kUnreadable);
+                return false;
+            }
+            if (!mapped) {
+                mapped = true;
+                request->SetOpened(here->SubpictureMap());
+            }
+            request->SetStart({position.Title, position.Chapter, position.Seconds});
+            return true;
+        }
+        while (true) {
+            char kind = 0;
+            if (!ReadExactly(&kind, 1))
+                break;
+            if (kind == 'E')
+                return false;
+            if (kind == 'M') {
+                std::int8_t bytes[32];
+                if (!ReadExactly(bytes, sizeof bytes))
+                    break;
+                std::array<int, 32> map;
+                for (int k = 0; k < 32; ++k)
+                    map[k] = bytes[k];
+                request->SetOpened(map);
+                continue;
+            }
+            std::int32_t title = 0, chapter = 0;
+            double seconds = -1;
+            if (kind != 'B' || !ReadExactly(&title, 4) || !ReadExactly(&chapter, 4) ||
+                !ReadExactly(&seconds, 8) || !ReadExactly(block, sizeof block))
+                break;
+            request->SetStart({title, chapter, seconds});
+            return true;
+        }
+        if (!cancelled)
+            request->SetFailed(kUnreadable);
+        return false;
+    }
+
     std::int64_t Read(char *buffer, std::uint64_t size)
     {
         if (finished || cancelled)
             return 0;
-        int events = 0;
-        while (have == 0) {
-            if (cancelled)
+        if (have == 0) {
+            if (!NextBlock()) {
+                finished = true;
+                request->SetFinished();
                 return 0;
-            int event = DVDNAV_NOP;
-            int length = 0;
-            std::uint8_t *data = block;
-            if (dvdnav_get_next_block(nav, data, &event, &length) != DVDNAV_STATUS_OK)
-                return Finish();
-            switch (event) {
-            case DVDNAV_BLOCK_OK:
-            case DVDNAV_NAV_PACKET: {
-                std::int32_t title = 0, part = 0;
-                dvdnav_current_title_info(nav, &title, &part);
-                if (title != request->Title)
-                    return Finish();
-                if (!positioned) {
-                    positioned = true;
-                    std::array<int, 32> map;
-                    map.fill(-1);
-                    for (int physical = 0; physical < 32; ++physical) {
-                        const int logical = dvdnav_get_spu_logical_stream(nav, std::uint8_t(physical));
-                        if (logical >= 0 && logical < 32 && map[logical] < 0)
-                            map[logical] = physical;
-                    }
-                    request->SetOpened(map);
-                    if (request->StartSeconds >= 0 &&
-                        dvdnav_time_search(nav, std::uint64_t(request->StartSeconds * 90000.0)) ==
-                            DVDNAV_STATUS_OK) {
-                        lastCell = 0;
-                        continue; // this block lies before the moment asked for
-                    }
-                }
-                request->SetStart({title, part, double(dvdnav_get_current_time(nav)) / 90000.0});
-                have = DVD_VIDEO_LB_LEN;
-                offset = 0;
-                break;
             }
-            case DVDNAV_STILL_FRAME:
-                dvdnav_still_skip(nav);
-                break;
-            case DVDNAV_WAIT:
-                dvdnav_wait_skip(nav);
-                break;
-            case DVDNAV_STOP:
-                return Finish();
-            case DVDNAV_CELL_CHANGE: {
-                const auto *change = reinterpret_cast<const dvdnav_cell_change_event_t *>(data);
-                if (positioned && (!dvdnav_is_domain_vts(nav) || (lastCell > 0 && change->cellN <= lastCell)))
-                    return Finish();
-                lastCell = change->cellN;
-                break;
-            }
-            default:
-                break;
-            }
-            if (have == 0 && ++events > kMaxEventsWithoutData)
-                return Finish();
+            have = TTitleBlockReader::BlockSize;
+            offset = 0;
         }
         const int count = size < std::uint64_t(have) ? int(size) : have;
         std::memcpy(buffer, block + offset, std::size_t(count));
@@ -194,7 +244,10 @@ void StreamClose(void *cookie)
 
 void StreamCancel(void *cookie)
 {
-    static_cast<TDiscStream *>(cookie)->cancelled = true;
+    auto *stream = static_cast<TDiscStream *>(cookie);
+    stream->cancelled = true;
+    if (stream->child > 0)
+        ::kill(stream->child, SIGKILL); // a read waiting on the child returns
 }
 
 int StreamOpen(void *userData, char *uri, mpv_stream_cb_info *info)
@@ -211,17 +264,8 @@ int StreamOpen(void *userData, char *uri, mpv_stream_cb_info *info)
 
     auto stream = std::make_unique<TDiscStream>();
     stream->request = request;
-    if (dvdnav_open2(&stream->nav, nullptr, &kQuietLogger, request->Device.c_str()) != DVDNAV_STATUS_OK) {
-        stream->nav = nullptr;
-        request->SetFinished();
-        return MPV_ERROR_LOADING_FAILED;
-    }
-    dvdnav_set_readahead_flag(stream->nav, 1);
-    dvdnav_set_PGC_positioning_flag(stream->nav, 1);
-    const dvdnav_status_t status = request->Chapter > 0
-                                       ? dvdnav_part_play(stream->nav, request->Title, request->Chapter)
-                                       : dvdnav_title_play(stream->nav, request->Title);
-    if (status != DVDNAV_STATUS_OK) {
+    if (!stream->Start(request->Reader)) {
+        request->SetFailed(kUnreadable);
         request->SetFinished();
         return MPV_ERROR_LOADING_FAILED;
     }

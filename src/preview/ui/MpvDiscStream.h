@@ -9,7 +9,10 @@ struct mpv_handle;
 
 // A disc stream for mpv: the MPEG program stream of one title of a DVD-Video
 // folder or disc, read block by block through libdvdnav from a given title,
-// chapter or moment of the title up to the end of that title. mpv's own
+// chapter or moment of the title up to the end of that title. The blocks are
+// read by the program itself in a child process (velmora-ripper
+// --stream-title), so that a damaged disc ends the preview, never the window;
+// only where no disc reader is set (tests) are they read in this process. mpv's own
 // dvd:// support is not used: Debian's libmpv 0.35 often reports the first
 // title's length and chapters while it plays another title (so its chapter
 // and time seeks land in the wrong place), and at the end of a title it
@@ -29,8 +32,9 @@ struct TDiscStreamPosition
 class TDiscPlayRequest
 {
 public:
-    TDiscPlayRequest(std::string device, int title, int chapter, double seconds)
-        : Device(std::move(device)), Title(title), Chapter(chapter), StartSeconds(seconds)
+    TDiscPlayRequest(std::string device, int title, int chapter, double seconds, std::string reader = {})
+        : Device(std::move(device)), Title(title), Chapter(chapter), StartSeconds(seconds),
+          Reader(std::move(reader))
     {
     }
 
@@ -38,11 +42,14 @@ public:
     const int Title;           // from 1
     const int Chapter;         // from 1, or 0 for the start of the title
     const double StartSeconds; // moment of the title to start at, or -1
+    const std::string Reader;  // the program that reads the disc in a child process; empty: in this process
 
     TDiscStreamPosition StartPosition() const;
     TDiscStreamPosition ReadPosition() const;
     bool Opened() const;   // the disc was opened and the title found
     bool Finished() const; // the title's last block has been handed to mpv
+    // Why the title could not be read to its end; empty when it could.
+    std::string Failure() const;
     // The MPEG subpicture stream (0..31) that carries logical stream
     // `logical`, or -1 when the title does not map it.
     int PhysicalSubpictureStream(int logical) const;
@@ -52,12 +59,14 @@ public:
     void SetStart(const TDiscStreamPosition &position);
     void SetRead(const TDiscStreamPosition &position);
     void SetFinished();
+    void SetFailed(const std::string &reason);
 
 private:
     mutable std::mutex m_mutex;
     bool m_opened = false;
     bool m_finished = false;
     bool m_started = false;
+    std::string m_failure;
     TDiscStreamPosition m_start;
     TDiscStreamPosition m_read;
     std::array<int, 32> m_logicalToPhysical{};

@@ -1,5 +1,7 @@
 #include "preview/ui/MpvDvdNavigator.h"
 
+#include "dvd/LoadDvdTitles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -189,8 +191,9 @@ void TMpvDvdNavigator::CheckNavigator() const
 
 void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
 {
-    m_request = std::make_shared<TDiscPlayRequest>(QFile::encodeName(m_device).toStdString(), title, chapter,
-                                                   seconds);
+    m_request =
+        std::make_shared<TDiscPlayRequest>(QFile::encodeName(m_device).toStdString(), title, chapter, seconds,
+                                           QFile::encodeName(DiscReaderProgram()).toStdString());
     const std::string url = m_protocol->Offer(m_request);
     m_title = title;
     m_fileLoaded = false;
@@ -313,6 +316,17 @@ void TMpvDvdNavigator::ReadEvents()
             break;
         }
     }
+}
+
+QString TMpvDvdNavigator::TakeError()
+{
+    if (!m_request || m_request == m_reportedRequest)
+        return QString();
+    const std::string failure = m_request->Failure();
+    if (failure.empty())
+        return QString();
+    m_reportedRequest = m_request;
+    return QString::fromStdString(failure);
 }
 
 TDiscStreamPosition TMpvDvdNavigator::StartPosition() const

@@ -48,6 +48,7 @@ public:
     bool PlayAtTime(const TDvdTimeCode &time, unsigned flags) override;
     bool SetSubpictureState(bool on, unsigned flags) override;
     bool SelectSubpictureStream(int stream, unsigned flags) override;
+    QString TakeError() override;
 
     // What is playing, for the curious and for tests.
     int CurrentTitle() const { return m_title; }
@@ -78,6 +79,7 @@ private:
     mpv_handle *m_mpv = nullptr;
     std::unique_ptr<TDiscStreamProtocol> m_protocol;
     std::shared_ptr<TDiscPlayRequest> m_request;
+    std::shared_ptr<TDiscPlayRequest> m_reportedRequest; // whose failure TakeError has said
     TGraphState m_state = TGraphState::Uninitialized;
     QString m_device; // the folder (or device) of the rendered volume; empty when none
     bool m_hardwareDecoding = false;

@@ -206,6 +206,13 @@ void TPreviewPlayer::sbtnPauseClick()
 
 void TPreviewPlayer::tmrPreviewTimer()
 {
+    const QString error = m_navigator.TakeError();
+    if (!error.isEmpty()) {
+        // A damaged disc ends the preview with a word, never the program.
+        StopAction();
+        ShowMessage(m_w.owner, m_hooks.ProductName(), error, QMessageBox::Information, QMessageBox::Ok);
+        return;
+    }
     if (TrackBarMode() == tbSeekPending)
         return;
     SetTrackBarMode(tbTimerMoving);

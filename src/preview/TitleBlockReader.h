@@ -1,0 +1,74 @@
+#pragma once
+
+// Reading one title of a DVD-Video folder or disc block by block through
+// libdvdnav, from a given chapter or moment up to the end of that title: the
+// MPEG program stream the preview plays. Leaving the title (the end of its
+// chain, a jump to a menu or another title, the chain starting over) ends
+// the stream.
+//
+// The preview runs this in a child process of the program (a damaged disc
+// then costs the child, never the window):
+//   velmora-ripper --stream-title DEVICE TITLE CHAPTER SECONDS
+// which writes framed messages on its standard output:
+//   'M' and 32 bytes        the MPEG subpicture stream of each logical one (-1: none), once
+//   'B' title (4 bytes), chapter (4), seconds (8, a double), then 2048 bytes: a block
+//   'E'                     the end of the title
+//   'X'                     the disc could be read no further before the title's end
+// Numbers are in the machine's own byte order: both ends are this program.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct dvdnav_s;
+
+struct TBlockPosition
+{
+    int Title = 0;
+    int Chapter = 0;
+    double Seconds = -1;
+};
+
+class TTitleBlockReader
+{
+public:
+    static constexpr int BlockSize = 2048;
+
+    TTitleBlockReader() = default;
+    ~TTitleBlockReader();
+    TTitleBlockReader(const TTitleBlockReader &) = delete;
+    TTitleBlockReader &operator=(const TTitleBlockReader &) = delete;
+
+    // Opens `device` and starts title `title` (from 1) at `chapter` (from 1,
+    // 0 for the title's start) or at `seconds` of the title (-1: not). False
+    // when the disc cannot be opened or the title not played.
+    bool Open(const std::string &device, int title, int chapter, double seconds);
+
+    // The next block of the title into `block`, with where it lies; false at
+    // the end of the title, or when the disc can be read no further (Failed).
+    bool Next(std::uint8_t *block, TBlockPosition &position);
+
+    // Whether the reading stopped because the disc could be read no further
+    // (rather than at the title's end).
+    bool Failed() const { return m_failed; }
+
+    // Whether the start has been found, and the title's subpicture streams:
+    // the MPEG stream (0..31) of each logical stream, -1 when not mapped.
+    bool Positioned() const { return m_positioned; }
+    const std::array<int, 32> &SubpictureMap() const { return m_map; }
+
+private:
+    dvdnav_s *m_nav = nullptr;
+    int m_title = 0;
+    double m_startSeconds = -1;
+    bool m_positioned = false;
+    bool m_finished = false;
+    bool m_failed = false;
+    int m_lastCell = 0;
+    std::array<int, 32> m_map{};
+};
+
+// The child's side: reads the title and writes the framed messages to the
+// file descriptor `fd` until the end, or until the reader of the pipe goes.
+// `arguments` are DEVICE TITLE CHAPTER SECONDS. Returns the exit status.
+int RunTitleStream(int argc, char **argv, int fd);
