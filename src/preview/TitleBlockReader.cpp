@@ -28,7 +28,8 @@ TTitleBlockReader::~TTitleBlockReader()
         dvdnav_close(m_nav);
 }
 
-bool TTitleBlockReader::Open(const std::string &device, int title, int chapter, double seconds)
+bool TTitleBlockReader::Open(const std::string &device, int title, int chapter, double seconds,
+                             int lastChapter, int angle)
 {
     m_map.fill(-1);
     if (dvdnav_open2(&m_nav, nullptr, &kQuietLogger, device.c_str()) != DVDNAV_STATUS_OK) {
@@ -39,6 +40,8 @@ bool TTitleBlockReader::Open(const std::string &device, int title, int chapter, 
     dvdnav_set_PGC_positioning_flag(m_nav, 1);
     m_title = title;
     m_startSeconds = seconds;
+    m_lastChapter = lastChapter;
+    m_angle = angle;
     const dvdnav_status_t status =
         chapter > 0 ? dvdnav_part_play(m_nav, title, chapter) : dvdnav_title_play(m_nav, title);
     return status == DVDNAV_STATUS_OK;
@@ -60,12 +63,14 @@ bool TTitleBlockReader::Next(std::uint8_t *block, TBlockPosition &position)
         case DVDNAV_NAV_PACKET: {
             std::int32_t title = 0, part = 0;
             dvdnav_current_title_info(m_nav, &title, &part);
-            if (title != m_title) {
+            if (title != m_title || (m_lastChapter > 0 && part > m_lastChapter)) {
                 m_finished = true;
                 return false;
             }
             if (!m_positioned) {
                 m_positioned = true;
+                if (m_angle > 1)
+                    dvdnav_angle_change(m_nav, m_angle);
                 for (int physical = 0; physical < 32; ++physical) {
                     const int logical = dvdnav_get_spu_logical_stream(m_nav, std::uint8_t(physical));
                     if (logical >= 0 && logical < 32 && m_map[logical] < 0)
@@ -133,12 +138,15 @@ bool WriteAll(int fd, const void *bytes, std::size_t size)
 
 int RunTitleStream(int argc, char **argv, int fd)
 {
-    if (argc != 4)
+    if (argc < 4 || argc > 6)
         return 2;
     // A preview that stops closes the pipe: the next write fails and the reader ends.
     std::signal(SIGPIPE, SIG_IGN);
     TTitleBlockReader reader;
-    if (!reader.Open(argv[0], std::atoi(argv[1]), std::atoi(argv[2]), std::atof(argv[3])))
+    const long long milliseconds = std::atoll(argv[3]);
+    if (!reader.Open(argv[0], std::atoi(argv[1]), std::atoi(argv[2]),
+                     milliseconds < 0 ? -1 : milliseconds / 1000.0, argc > 4 ? std::atoi(argv[4]) : 0,
+                     argc > 5 ? std::atoi(argv[5]) : 1))
         return 1;
     std::uint8_t block[TTitleBlockReader::BlockSize];
     TBlockPosition position;

@@ -8,7 +8,9 @@
 //
 // The preview runs this in a child process of the program (a damaged disc
 // then costs the child, never the window):
-//   velmora-ripper --stream-title DEVICE TITLE CHAPTER SECONDS
+//   velmora-ripper --stream-title DEVICE TITLE CHAPTER MILLISECONDS [LAST_CHAPTER [ANGLE]]
+// (MILLISECONDS: where in the title to start, -1 for not; whole numbers
+// only, so that no locale's decimal comma comes between the two processes)
 // which writes framed messages on its standard output:
 //   'M' and 32 bytes        the MPEG subpicture stream of each logical one (-1: none), once
 //   'B' title (4 bytes), chapter (4), seconds (8, a double), then 2048 bytes: a block
@@ -40,9 +42,12 @@ public:
     TTitleBlockReader &operator=(const TTitleBlockReader &) = delete;
 
     // Opens `device` and starts title `title` (from 1) at `chapter` (from 1,
-    // 0 for the title's start) or at `seconds` of the title (-1: not). False
-    // when the disc cannot be opened or the title not played.
-    bool Open(const std::string &device, int title, int chapter, double seconds);
+    // 0 for the title's start) or at `seconds` of the title (-1: not), through
+    // camera angle `angle` (from 1); the stream ends after `lastChapter` (0:
+    // at the title's end). False when the disc cannot be opened or the title
+    // not played.
+    bool Open(const std::string &device, int title, int chapter, double seconds, int lastChapter = 0,
+              int angle = 1);
 
     // The next block of the title into `block`, with where it lies; false at
     // the end of the title, or when the disc can be read no further (Failed).
@@ -60,6 +65,8 @@ public:
 private:
     dvdnav_s *m_nav = nullptr;
     int m_title = 0;
+    int m_lastChapter = 0;
+    int m_angle = 1;
     double m_startSeconds = -1;
     bool m_positioned = false;
     bool m_finished = false;
@@ -70,5 +77,6 @@ private:
 
 // The child's side: reads the title and writes the framed messages to the
 // file descriptor `fd` until the end, or until the reader of the pipe goes.
-// `arguments` are DEVICE TITLE CHAPTER SECONDS. Returns the exit status.
+// The arguments are DEVICE TITLE CHAPTER MILLISECONDS [LAST_CHAPTER [ANGLE]].
+// Returns the exit status.
 int RunTitleStream(int argc, char **argv, int fd);

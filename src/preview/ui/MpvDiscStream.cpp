@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,8 @@ struct TDiscStream
     {
         const std::string title = std::to_string(request->Title);
         const std::string chapter = std::to_string(request->Chapter);
-        const std::string seconds = std::to_string(request->StartSeconds);
+        const std::string milliseconds =
+            std::to_string(request->StartSeconds < 0 ? -1LL : std::llround(request->StartSeconds * 1000));
         if (reader.empty()) {
             here = std::make_unique<TTitleBlockReader>();
             return here->Open(request->Device, request->Title, request->Chapter, request->StartSeconds);
@@ -134,7 +136,7 @@ struct TDiscStream
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         const char *argv[] = {reader.c_str(), "--stream-title", request->Device.c_str(),
-                              title.c_str(),  chapter.c_str(),  seconds.c_str(),
+                              title.c_str(),  chapter.c_str(),  milliseconds.c_str(),
                               nullptr};
         const int spawned =
             posix_spawn(&child, reader.c_str(), &actions, nullptr, const_cast<char *const *>(argv), environ);
