@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,6 +120,29 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(form->PreviewNavigator()->Idle(), kWait);
     }
 
+    // On a real X display (run under xvfb-run by the test list), as a user
+    // previews: Play, Play again, Stop and Play. The second Play used to
+    // break the window's X connection a few seconds later, which ends the
+    // program (and this test with it).
+    void itemAfterItemOnARealDisplay()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (the test list runs this under xvfb-run)");
+        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->OpenDvdFolder(kFixtures + QStringLiteral("/film_pal_169"));
+        Focus(form->TaskModel->index(0, 0));
+        for (int play = 0; play < 8; ++play) {
+            form->sbtnPlay->click();
+            QTRY_VERIFY_WITH_TIMEOUT(form->PreviewNavigator()->PlaybackSeconds() > 0.5, kWait);
+            QTest::qWait(2000); // it broke 1.6 to 4.4 s into the second play
+            if (play % 3 == 2)
+                form->sbtnStop->click();
+        }
+        QCOMPARE(form->PreviewNavigator()->CurrentTitle(), 1);
+        DiscReaderProgram().clear();
+    }
+
     // A title whose VOB is cut short: the disc reader, a child process, stops
     // early; the preview ends with a message and the window goes on.
     void aDamagedTitleEndsThePreviewWithAMessage()
@@ -136,7 +160,8 @@ private Q_SLOTS:
         QCOMPARE(form->TaskModel->TitleCount(), 2);
         Focus(form->TaskModel->index(0, 0));
         form->sbtnPlay->click();
-        const QString damaged = QStringLiteral("The disc's files are damaged: the title could not be read to its end.");
+        const QString damaged =
+            QStringLiteral("The disc's files are damaged: the title could not be read to its end.");
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty() && messages.last().text == damaged, kWait);
         QCOMPARE(messages.last().owner, form.get());
         QCOMPARE(form->PreviewNavigator()->State(), TGraphState::Stopped);

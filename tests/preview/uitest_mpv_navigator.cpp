@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +50,24 @@ private:
         m_navigator->RenderDvdVideoVolume(DiscIfo(disc), AM_DVD_HWDEC_PREFER);
         m_navigator->Run();
         QCOMPARE(m_navigator->State(), TGraphState::Playing);
+    }
+
+    // Disc readers of the preview still running (children of this process).
+    static int StreamReaders()
+    {
+        int count = 0;
+        const QString self = QString::number(QCoreApplication::applicationPid());
+        for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+            QFile cmdline(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+            if (!stat.open(QIODevice::ReadOnly) || !cmdline.open(QIODevice::ReadOnly))
+                continue;
+            const QList<QByteArray> fields = stat.readAll().split(' ');
+            if (fields.size() > 3 && fields[3] == self.toLatin1() &&
+                cmdline.readAll().contains("--stream-title"))
+                ++count;
+        }
+        return count;
     }
 
     void WaitPlaying()
@@ -208,6 +227,63 @@ private slots:
         QVERIFY(m_navigator->PlayTitle(2, DVD_CMD_FLAG_Flush));
         WaitPlaying();
         QVERIFY(m_navigator->TakeError().isEmpty());
+    }
+
+    // A user previews item after item: the preview's Play deactivates and
+    // activates the navigator each time. Hundreds of cycles with seeks and
+    // stops leave one working player and no disc reader behind.
+    void hundredsOfPlayStopSeekCycles()
+    {
+        for (int cycle = 0; cycle < 200; ++cycle) {
+            m_navigator->Clear();
+            m_navigator->Deactivate();
+            QCOMPARE(m_navigator->State(), TGraphState::Uninitialized);
+            Start(QStringLiteral("pal_two_sets"));
+            QVERIFY(m_navigator->PlayTitle(1 + cycle % 2, DVD_CMD_FLAG_Flush));
+            if (cycle % 3 == 1)
+                QVERIFY(m_navigator->PlayAtTime({0, 0, 1, 0}, DVD_CMD_FLAG_Flush));
+            if (cycle % 5 == 0)
+                QTest::qWait(20);
+            if (cycle % 7 == 3)
+                m_navigator->Stop();
+        }
+        m_navigator->Clear();
+        m_navigator->Deactivate();
+        Start(QStringLiteral("pal_two_sets"));
+        QVERIFY(m_navigator->PlayTitle(2, DVD_CMD_FLAG_Flush));
+        WaitPlaying();
+        QCOMPARE(m_navigator->StartPosition().Title, 2);
+        m_navigator->Stop();
+        // Every reader but the one of the last play has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(StreamReaders() <= 1, kWait);
+    }
+
+    // On a real X display (run under xvfb-run by the test list) with mpv's
+    // own video output drawing into the window: item after item, as a user
+    // previews them. The second item used to break the window's X
+    // connection a few seconds in, which ends the whole program.
+    void itemAfterItemOnARealDisplay()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (the test list runs this under xvfb-run)");
+        QWidget window;
+        window.resize(320, 180);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        TMpvDvdNavigator::Options options;
+        options.AudioOutput = QStringLiteral("null");
+        TMpvDvdNavigator navigator(&window, options);
+        for (int item = 0; item < 12; ++item) {
+            navigator.Clear();
+            navigator.Deactivate();
+            navigator.Activate();
+            navigator.RenderDvdVideoVolume(DiscIfo(QStringLiteral("film_pal_169")), AM_DVD_HWDEC_PREFER);
+            navigator.Run();
+            QVERIFY(navigator.PlayTitle(1, DVD_CMD_FLAG_Flush));
+            QTRY_VERIFY_WITH_TIMEOUT(navigator.PlaybackSeconds() > 0.5, kWait);
+            QTest::qWait(1500); // the connection broke 1.6 to 4.4 s into the second item
+        }
+        navigator.Stop();
     }
 
     void aFolderThatIsNoDiscPlaysNothing()

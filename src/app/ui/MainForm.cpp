@@ -6,6 +6,8 @@
 #include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/Pictures.h"
+#include "preview/ui/MpvDvdNavigator.h"
+#include "preview/ui/PreviewPlayer.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -69,7 +71,16 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindo
     FormCreate(arguments);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm()
+{
+    // mpv draws into a window of ours: it must let go of it before the
+    // window is destroyed, or its X connection fails on a window that is
+    // gone (BadWindow), which ends the program in its own error handler.
+    delete m_previewPlayer;
+    m_previewPlayer = nullptr;
+    delete m_previewNavigator;
+    m_previewNavigator = nullptr;
+}
 
 void TMainForm::AttachDialogs(TOpenDVDForm *openDvd, TSettingForm *settings, TEditDVDVolumeForm *editVolume,
                               TEditTimeForm *editTime, TAboutForm *about)

@@ -50,8 +50,13 @@ TMpvDvdNavigator::~TMpvDvdNavigator()
 
 void TMpvDvdNavigator::Activate()
 {
-    if (m_mpv)
+    if (m_mpv) {
+        // One mpv core serves the window's whole life: a core destroyed and
+        // made anew on the same video window at every Play took the program
+        // down a few seconds later.
+        m_state = TGraphState::Stopped;
         return;
+    }
     mpv_handle *mpv = mpv_create();
     if (!mpv)
         return;
@@ -84,8 +89,13 @@ void TMpvDvdNavigator::Activate()
     SetOption(mpv, "demuxer-lavf-format", "mpeg"); // a disc stream is an MPEG program stream
     // mpv's own list ends in outputs (sdl, the terminal ones) that open a
     // window of their own: keep to those that draw into the video window.
+    // Not "gpu": on a display without GL (Xvfb) the window's X connection
+    // broke a few seconds into the second item ("Socket operation on
+    // non-socket": a descriptor of the connection closed under it), and the
+    // program ended; with XVideo, else plain X11, dozens of items play in a
+    // row. For a picture this small they do as well.
     if (videoOutput.isEmpty() && m_videoWindow)
-        videoOutput = QStringLiteral("gpu,vdpau,xv,x11");
+        videoOutput = QStringLiteral("xv,x11");
     if (!videoOutput.isEmpty())
         SetOption(mpv, "vo", videoOutput.toUtf8().constData());
     if (!audioOutput.isEmpty())
@@ -125,7 +135,10 @@ void TMpvDvdNavigator::DestroyCore()
 
 void TMpvDvdNavigator::Deactivate()
 {
-    DestroyCore();
+    if (m_mpv) {
+        const char *stop[] = {"stop", nullptr};
+        mpv_command(m_mpv, stop);
+    }
     m_state = TGraphState::Uninitialized;
     m_device.clear();
     m_request.reset();
