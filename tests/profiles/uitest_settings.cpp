@@ -180,7 +180,8 @@ private Q_SLOTS:
         QCOMPARE(form->pgcSetting->tabText(1), QStringLiteral("     Profiles     "));
         QCOMPARE(form->btnDefault->text(), QStringLiteral("&Load Default"));
         QCOMPARE(form->btnSaveAs->text(), QStringLiteral("&Save as..."));
-        QCOMPARE(form->rdbRename->text(), QStringLiteral("Not overwrite (Rename to <Filename> + Index"));
+        // The words say what the rename does: the date and time of the run go after the name.
+        QCOMPARE(form->rdbRename->text(), QStringLiteral("Rename to <Filename>-<date>-<time>"));
         QCOMPARE(form->chkOpenDir->text(),
                  QStringLiteral("Open the output directory when the task is completed. "));
         QCOMPARE(form->cmbSyn->count(), 3);
@@ -273,6 +274,23 @@ private Q_SLOTS:
         QCOMPARE(General(*form), opened);
         // The work folder keeps the default until the next load or OK; the file is untouched.
         QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/def/work/"));
+        QCOMPARE(ReadBytes(Prefs()), prefs);
+    }
+
+    // Escape is Cancel: it used to hide the dialog and keep the edits.
+    void escapeIsCancel()
+    {
+        const QByteArray prefs = Crlf("[Main]\nOutput Path=/main/out/\nWork Dir=/main/work\nSyn Mode=2\n"
+                                      "Auto Open Dir=0\nAuto Exit=1\nAuto Turn Off=1\nAsk=0\nOverwrite=1\n");
+        auto form = MakeForm(prefs);
+        form->show();
+        const QString opened = General(*form);
+        form->edtWorkDir->setText(QStringLiteral("/somewhere/else"));
+        form->chkExit->setChecked(false);
+        form->rdbAsk->setChecked(true);
+        QTest::keyClick(form->edtWorkDir, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(General(*form), opened);
         QCOMPARE(ReadBytes(Prefs()), prefs);
     }
 

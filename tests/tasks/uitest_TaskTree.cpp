@@ -229,6 +229,24 @@ private Q_SLOTS:
         QVERIFY(!w.taskTree->FocusedItem());
     }
 
+    // Another disc's open clears the tree: the boxes no longer show the
+    // previous disc's tracks, subtitles and angles.
+    void boxesEmptyWhenTheTreeIsCleared()
+    {
+        TWindow w;
+        w.Fill();
+        w.taskTree->SetFocusedIndex(w.model.index(0, 0));
+        QVERIFY(w.cmbAudio->count() > 0);
+        QVERIFY(w.cmbSub->count() > 0);
+        w.model.Clear();
+        QCOMPARE(w.cmbAudio->count(), 0);
+        QCOMPARE(w.cmbSub->count(), 0);
+        QCOMPARE(w.cmbAngle->count(), 0);
+        w.Fill();
+        w.taskTree->SetFocusedIndex(w.model.index(1, 0));
+        QVERIFY(w.cmbAudio->count() > 0);
+    }
+
     void popupEntriesFollowTheTree()
     {
         TWindow w;

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
 #include <QStyle>
@@ -125,9 +126,8 @@ QWidget *TSettingForm::BuildGeneralPage()
     rdbAsk->setGeometry(16, 26, 320, 21);
     rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), "rdbOverWrite");
     rdbOverWrite->setGeometry(16, 52, 320, 21);
-    rdbRename =
-        Named(new QRadioButton(QStringLiteral("Not overwrite (Rename to <Filename> + Index"), gpbOverWrite),
-              "rdbRename");
+    rdbRename = Named(new QRadioButton(QStringLiteral("Rename to <Filename>-<date>-<time>"), gpbOverWrite),
+                      "rdbRename");
     rdbRename->setGeometry(16, 78, 320, 21);
     rdbAsk->setChecked(true);
     return page;
@@ -283,6 +283,15 @@ void TSettingForm::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
     if (!event->spontaneous())
         FormClose();
+}
+
+void TSettingForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TSettingForm::FormShow()

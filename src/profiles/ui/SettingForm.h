@@ -99,6 +99,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    // Escape is Cancel: the edits go (a dialog's own Escape only hides it).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // What the General page showed when the dialog was opened, for Cancel.

@@ -145,6 +145,8 @@ void TTaskTree::SetUpTree(const TTaskTreePictures &pictures)
 
     connect(m_model, &TTaskModel::ItemChecking, this, &TTaskTree::ltvTaskChecking);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { ltvTaskChange(); });
+    // A cleared tree (another disc) leaves no item whose choices the boxes could show.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { ltvTaskChange(); });
     connect(tree, &QTreeView::doubleClicked, this,
             [this](const QModelIndex &index) { Q_EMIT itemDoubleClicked(index.siblingAtColumn(0)); });
 
@@ -209,8 +211,12 @@ void TTaskTree::ltvTaskChange()
     const QModelIndex focused = FocusedIndex();
     const TaskItem *item = m_model ? m_model->Item(focused) : nullptr;
     const TaskItem *source = m_model ? m_model->TitleOf(focused) : nullptr;
-    if (!item || !source)
+    if (!item || !source) {
+        for (QComboBox *box : {m_controls.cmbAudio, m_controls.cmbSub, m_controls.cmbAngle})
+            if (box)
+                box->clear();
         return;
+    }
     if (QComboBox *box = m_controls.cmbAudio) {
         box->clear();
         box->addItems(source->AudioTracks);
