@@ -31,90 +31,61 @@ struct TIfoCloser
 using TDvdHandle = std::unique_ptr<dvd_reader_t, TDvdCloser>;
 using TIfoHandle = std::unique_ptr<ifo_handle_t, TIfoCloser>;
 
-struct TTitleEntry
+// The program chain that plays the first part of title `ttn` of a set, 0-based; -1 when there is none.
+int ChainOfTitle(const ifo_handle_t *vts, int ttn)
 {
-    TTitleIndex Index;
-    int Angles = 0;
-    int Set = -1;
-};
+    if (!vts || !vts->vts_ptt_srpt || ttn < 1 || ttn > vts->vts_ptt_srpt->nr_of_srpts)
+        return -1;
+    const ttu_t &unit = vts->vts_ptt_srpt->title[ttn - 1];
+    if (unit.nr_of_ptts < 1 || !unit.ptt || unit.ptt[0].pgcn < 1)
+        return -1;
+    return unit.ptt[0].pgcn - 1;
+}
 
 // The title table is read in full while the disc is open; every handle is
-// closed before the source is handed out.
-class TDvdReadSource : public TDiscInfoSource
+// closed before the table is handed out.
+void ReadWithDvdRead(const QString &folder, TTitleTable &table)
 {
-public:
-    explicit TDvdReadSource(const QString &folder)
-    {
-        const QString videoTs = FindVideoTsFolder(folder);
-        const QStringList ifoFiles = ListIfoFiles(videoTs);
-        const QString path = QDir::cleanPath(videoTs);
-        if (!QFileInfo::exists(path))
-            return; // libdvdread would only complain about it on stderr
-        TDvdHandle dvd(DVDOpen2(nullptr, &QuietLogger, QFile::encodeName(path).constData()));
-        if (!dvd)
-            return;
-        TIfoHandle vmg(ifoOpen(dvd.get(), 0));
-        if (!vmg || !vmg->tt_srpt)
-            return;
-        Opened = true;
+    const QString videoTs = FindVideoTsFolder(folder);
+    const QStringList ifoFiles = ListIfoFiles(videoTs);
+    const QString path = QDir::cleanPath(videoTs);
+    if (!QFileInfo::exists(path))
+        return; // libdvdread would only complain about it on stderr
+    TDvdHandle dvd(DVDOpen2(nullptr, &QuietLogger, QFile::encodeName(path).constData()));
+    if (!dvd)
+        return;
+    TIfoHandle vmg(ifoOpen(dvd.get(), 0));
+    if (!vmg || !vmg->tt_srpt)
+        return;
+    table.Opened = true;
 
-        std::map<int, TIfoHandle> sets;
-        const tt_srpt_t *table = vmg->tt_srpt;
-        for (int i = 0; i < table->nr_of_srpts; ++i) {
-            const title_info_t &info = table->title[i];
-            TTitleEntry entry;
-            entry.Angles = info.nr_of_angles;
-            const int set = info.title_set_nr;
-            entry.Set = set;
-            entry.Index.IfoPosition = IfoPositionOfTitleSet(ifoFiles, set);
-            auto found = sets.find(set);
-            if (found == sets.end())
-                found = sets.emplace(set, TIfoHandle(set > 0 ? ifoOpen(dvd.get(), set) : nullptr)).first;
-            entry.Index.ChainIndex = ChainOfTitle(found->second.get(), info.vts_ttn);
-            if (entry.Index.ChainIndex < 0)
-                entry.Index.IfoPosition = -1;
-            Titles.push_back(entry);
-        }
-        // The title-set handles close here, then the VMG and the disc.
-        sets.clear();
+    std::map<int, TIfoHandle> sets;
+    const tt_srpt_t *titles = vmg->tt_srpt;
+    for (int i = 0; i < titles->nr_of_srpts; ++i) {
+        const title_info_t &info = titles->title[i];
+        TTitleEntry entry;
+        entry.Angles = info.nr_of_angles;
+        const int set = info.title_set_nr;
+        entry.Set = set;
+        entry.Index.IfoPosition = IfoPositionOfTitleSet(ifoFiles, set);
+        auto found = sets.find(set);
+        if (found == sets.end())
+            found = sets.emplace(set, TIfoHandle(set > 0 ? ifoOpen(dvd.get(), set) : nullptr)).first;
+        entry.Index.ChainIndex = ChainOfTitle(found->second.get(), info.vts_ttn);
+        if (entry.Index.ChainIndex < 0)
+            entry.Index.IfoPosition = -1;
+        table.Titles.push_back(entry);
     }
-
-    bool IsOpen() const override { return Opened; }
-    int TitleCount() const override { return int(Titles.size()); }
-    TTitleIndex IndexInfo(int title) const override
-    {
-        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Index : TTitleIndex{};
-    }
-    int TitleAngle(int title) const override
-    {
-        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Angles : 0;
-    }
-    int TitleSet(int title) const override
-    {
-        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Set : -1;
-    }
-
-private:
-    // The program chain that plays the first part of title `ttn` of a set, 0-based; -1 when there is none.
-    static int ChainOfTitle(const ifo_handle_t *vts, int ttn)
-    {
-        if (!vts || !vts->vts_ptt_srpt || ttn < 1 || ttn > vts->vts_ptt_srpt->nr_of_srpts)
-            return -1;
-        const ttu_t &unit = vts->vts_ptt_srpt->title[ttn - 1];
-        if (unit.nr_of_ptts < 1 || !unit.ptt || unit.ptt[0].pgcn < 1)
-            return -1;
-        return unit.ptt[0].pgcn - 1;
-    }
-
-    bool Opened = false;
-    std::vector<TTitleEntry> Titles;
-};
+    // The title-set handles close here, then the VMG and the disc.
+}
 
 } // namespace
 
 std::unique_ptr<TDiscInfoSource> DVD_OpenDVD(const QString &folder)
 {
-    return std::make_unique<TDvdReadSource>(folder);
+    auto table = std::make_unique<TTitleTable>();
+    ReadWithDvdRead(folder, *table);
+    return table;
 }
 
 QString FindVideoTsFolder(const QString &folder)

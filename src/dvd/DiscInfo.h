@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The disc-information layer: the title table of a DVD-Video folder. For each
 // title (0-based index i, disc title i + 1) it tells which file of the IFO list
@@ -34,6 +35,34 @@ public:
     virtual int TitleSet(int) const { return -1; }
     // Why the disc could not be read, in a user's words; empty when it could.
     virtual QString Error() const { return QString(); }
+};
+
+// One title of a title table.
+struct TTitleEntry
+{
+    TTitleIndex Index;
+    int Angles = 0;
+    int Set = -1; // the title set the table names, -1 when not known
+};
+
+// A title table held in memory, as every reader of a disc fills it.
+class TTitleTable : public TDiscInfoSource
+{
+public:
+    bool IsOpen() const override { return Opened; }
+    int TitleCount() const override { return int(Titles.size()); }
+    TTitleIndex IndexInfo(int title) const override { return Entry(title).Index; }
+    int TitleAngle(int title) const override { return Entry(title).Angles; }
+    int TitleSet(int title) const override { return Entry(title).Set; }
+
+    bool Opened = false;
+    std::vector<TTitleEntry> Titles;
+
+private:
+    TTitleEntry Entry(int title) const
+    {
+        return title >= 0 && title < TitleCount() ? Titles[size_t(title)] : TTitleEntry{};
+    }
 };
 
 // Opens a disc folder (the folder holding VIDEO_TS.IFO, or its parent) with

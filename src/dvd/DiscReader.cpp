@@ -237,36 +237,9 @@ QString TCheckedDiscFolder::SetProblem(const QString &ifoName) const
     return k < 0 ? QString() : m_setProblems.at(k);
 }
 
-namespace {
-
-// A title table held in memory.
-class TTableSource : public TDiscInfoSource
+std::unique_ptr<TTitleTable> ReadTitleTableHere(const QString &folder)
 {
-public:
-    bool IsOpen() const override { return Opened; }
-    int TitleCount() const override { return int(Titles.size()); }
-    TTitleIndex IndexInfo(int title) const override
-    {
-        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Index : TTitleIndex{};
-    }
-    int TitleAngle(int title) const override
-    {
-        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Angles : 0;
-    }
-    int TitleSet(int title) const override
-    {
-        return title >= 0 && title < TitleCount() ? Titles[size_t(title)].Set : -1;
-    }
-
-    bool Opened = false;
-    std::vector<TChildDiscSource::TTitle> Titles;
-};
-
-} // namespace
-
-std::unique_ptr<TDiscInfoSource> ReadTitleTableHere(const QString &folder)
-{
-    auto table = std::make_unique<TTableSource>();
+    auto table = std::make_unique<TTitleTable>();
     const QString videoTs = FindVideoTsFolder(folder);
     const TCheckedDiscFolder checked(videoTs);
     if (!checked.MenuReadable())
@@ -276,7 +249,7 @@ std::unique_ptr<TDiscInfoSource> ReadTitleTableHere(const QString &folder)
     const QStringList readFiles = ListIfoFiles(checked.Folder());
     table->Opened = disc->IsOpen();
     for (int t = 0; t < disc->TitleCount(); ++t) {
-        TChildDiscSource::TTitle title;
+        TTitleEntry title;
         title.Index = disc->IndexInfo(t);
         if (title.Index.IfoPosition >= 0 && title.Index.IfoPosition < readFiles.size())
             title.Index.IfoPosition = ifoFiles.indexOf(readFiles.at(title.Index.IfoPosition));
@@ -302,11 +275,10 @@ int RunTitleTableReader(const QString &folder, QTextStream &out)
     return 0;
 }
 
-bool TChildDiscSource::ParseAnswer(const QByteArray &answer, bool &opened, std::vector<TTitle> &titles,
-                                   QString &error)
+bool TChildDiscSource::ParseAnswer(const QByteArray &answer, TTitleTable &table, QString &error)
 {
-    opened = false;
-    titles.clear();
+    table.Opened = false;
+    table.Titles.clear();
     const QList<QByteArray> lines = answer.split('\n');
     if (lines.isEmpty() || lines.first() != "velmora-title-table 1") {
         error = QStringLiteral("the disc reader gave no title table");
@@ -316,19 +288,19 @@ bool TChildDiscSource::ParseAnswer(const QByteArray &answer, bool &opened, std::
     for (int i = 1; i < lines.size() && !ended; ++i) {
         const QList<QByteArray> words = lines.at(i).split(' ');
         if (words.first() == "opened" && words.size() == 2) {
-            opened = words.at(1) == "1";
+            table.Opened = words.at(1) == "1";
         } else if (words.first() == "title" && words.size() == 5) {
             bool ok1 = false, ok2 = false, ok3 = false, ok4 = false;
-            TTitle title;
+            TTitleEntry title;
             title.Index.IfoPosition = words.at(1).toInt(&ok1);
             title.Index.ChainIndex = words.at(2).toInt(&ok2);
             title.Angles = words.at(3).toInt(&ok3);
             title.Set = words.at(4).toInt(&ok4);
-            if (!ok1 || !ok2 || !ok3 || !ok4 || titles.size() >= 99) {
+            if (!ok1 || !ok2 || !ok3 || !ok4 || table.Titles.size() >= 99) {
                 error = QStringLiteral("the disc reader's title table is not readable");
                 return false;
             }
-            titles.push_back(title);
+            table.Titles.push_back(title);
         } else if (words.first() == "end") {
             ended = true;
         } else {
@@ -361,26 +333,11 @@ TChildDiscSource::TChildDiscSource(const QString &readerProgram, const QString &
     const QByteArray answer = child.readAllStandardOutput();
     QString problem;
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 ||
-        !ParseAnswer(answer, m_opened, m_titles, problem)) {
-        m_opened = false;
-        m_titles.clear();
+        !ParseAnswer(answer, *this, problem)) {
+        Opened = false;
+        Titles.clear();
         m_error = DamagedDiscMessage();
     }
-}
-
-TTitleIndex TChildDiscSource::IndexInfo(int title) const
-{
-    return title >= 0 && title < TitleCount() ? m_titles[size_t(title)].Index : TTitleIndex{};
-}
-
-int TChildDiscSource::TitleAngle(int title) const
-{
-    return title >= 0 && title < TitleCount() ? m_titles[size_t(title)].Angles : 0;
-}
-
-int TChildDiscSource::TitleSet(int title) const
-{
-    return title >= 0 && title < TitleCount() ? m_titles[size_t(title)].Set : -1;
 }
 
 TDiscOpener ChildDiscOpener(const QString &readerProgram)

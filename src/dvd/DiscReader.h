@@ -76,7 +76,7 @@ private:
 // The title table of `folder` read with libdvdread in this process, from the
 // checked folder (see TCheckedDiscFolder); positions are those of the real
 // folder's IFO listing. What the child runs; the tests use it directly.
-std::unique_ptr<TDiscInfoSource> ReadTitleTableHere(const QString &folder);
+std::unique_ptr<TTitleTable> ReadTitleTableHere(const QString &folder);
 
 // The child's side: ReadTitleTableHere, printed (see above). Returns the
 // process's exit status.
@@ -86,32 +86,18 @@ int RunTitleTableReader(const QString &folder, QTextStream &out);
 // `readerProgram` reads it. A child that crashes, aborts, prints nonsense or
 // does not answer within `timeLimitMs` gives a source that is not open, with
 // the reason in Error().
-class TChildDiscSource : public TDiscInfoSource
+class TChildDiscSource : public TTitleTable
 {
 public:
     TChildDiscSource(const QString &readerProgram, const QString &folder, int timeLimitMs = 20000);
 
-    bool IsOpen() const override { return m_opened; }
-    int TitleCount() const override { return int(m_titles.size()); }
-    TTitleIndex IndexInfo(int title) const override;
-    int TitleAngle(int title) const override;
-    int TitleSet(int title) const override;
     QString Error() const override { return m_error; }
 
-    struct TTitle
-    {
-        TTitleIndex Index;
-        int Angles = 0;
-        int Set = -1;
-    };
-    // The child's answer as text, parsed; false (with `error`) when it is not one.
-    static bool ParseAnswer(const QByteArray &answer, bool &opened, std::vector<TTitle> &titles,
-                            QString &error);
+    // The child's answer as text, parsed into `table`; false (with `error`) when it is not one.
+    static bool ParseAnswer(const QByteArray &answer, TTitleTable &table, QString &error);
 
 private:
-    bool m_opened = false;
     QString m_error;
-    std::vector<TTitle> m_titles;
 };
 
 // An opener for LoadDvdTitles that reads through the child at `readerProgram`.

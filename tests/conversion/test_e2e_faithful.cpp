@@ -8,6 +8,7 @@
 #include "app/helpers/Helpers.h"
 #include "profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
+#include "support/ShippedProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -238,22 +239,9 @@ TEST_P(FaithfulProfiles, TrimmedItemIsWholeAndInShape)
 }
 
 namespace {
-std::vector<QString> ShippedProfiles()
-{
-    std::vector<QString> names;
-    for (const QString &file :
-         ListFilesByExtension(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/"), QStringLiteral(".apf")))
-        names.push_back(StripExtension(file));
-    return names;
-}
-
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<QString, TDisc>> &info)
 {
-    std::string name = std::get<1>(info.param).Name;
-    name += '_';
-    for (const QChar c : std::get<0>(info.param))
-        name += c.isLetterOrNumber() ? static_cast<char>(c.toLatin1()) : '_';
-    return name;
+    return std::string(std::get<1>(info.param).Name) + '_' + ProfileTestName(std::get<0>(info.param));
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "conversion/RipCommand.h"
 #include "profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
+#include "support/ShippedProfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -278,24 +279,7 @@ TEST_P(E2eProfiles, TwoSecondItemComesOutInTheProfilesCodecs)
     EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("temp.avi"))));
 }
 
-namespace {
-std::vector<QString> ShippedProfiles()
-{
-    std::vector<QString> names;
-    // The shipped ones; the program uses its copies beside the executable.
-    for (const QString &file :
-         ListFilesByExtension(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/"), QStringLiteral(".apf")))
-        names.push_back(StripExtension(file));
-    return names;
-}
-
-std::string ProfileTestName(const ::testing::TestParamInfo<QString> &info)
-{
-    std::string name;
-    for (const QChar c : info.param)
-        name += c.isLetterOrNumber() ? static_cast<char>(c.toLatin1()) : '_';
-    return name;
-}
-} // namespace
-
-INSTANTIATE_TEST_SUITE_P(Shipped, E2eProfiles, ::testing::ValuesIn(ShippedProfiles()), ProfileTestName);
+INSTANTIATE_TEST_SUITE_P(Shipped, E2eProfiles, ::testing::ValuesIn(ShippedProfiles()),
+                         [](const ::testing::TestParamInfo<QString> &info) {
+                             return ProfileTestName(info.param);
+                         });

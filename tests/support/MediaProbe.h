@@ -27,19 +27,6 @@ inline QByteArray Run(const QString &program, const QStringList &arguments)
     return p.readAllStandardOutput();
 }
 
-// The first value of `entry` ("stream=duration") for the first stream of a
-// kind ("v" or "a"); empty when there is none.
-inline QString StreamValue(const QString &file, const QString &kind, const QString &entry)
-{
-    return QString::fromUtf8(
-               Run(QStringLiteral("ffprobe"),
-                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                    kind + QStringLiteral(":0"), QStringLiteral("-show_entries"), entry,
-                    QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), file}))
-        .section(QLatin1Char('\n'), 0, 0)
-        .trimmed();
-}
-
 // Seconds of the first stream of a kind, from the decoded frames' times
 // (the last one's end), whatever the container writes in its header; -1 when
 // the file has no such stream.
