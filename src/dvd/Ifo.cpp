@@ -315,6 +315,19 @@ TProgramChain ReadChain(TIfoReader &in, quint64 g, const TVTS_VOBS &vobs)
         chain.SubtitleAvailable +=
             (in.U8(g + 28 + 4 * quint64(k)) & 0x80) ? QLatin1Char('1') : QLatin1Char('0');
 
+    for (unsigned k = 0; k < vobs.AudioCount; ++k) {
+        const quint8 control = in.U8(g + 12 + 2 * quint64(k));
+        chain.AudioStreamNumbers.append((control & 0x80) ? control & 7 : -1);
+    }
+    for (unsigned k = 0; k < vobs.SubtitleCount; ++k) {
+        const quint64 control = g + 28 + 4 * quint64(k);
+        const bool available = in.U8(control) & 0x80;
+        chain.SubtitleStreams4x3.append(available ? in.U8(control) & 0x1f : -1);
+        chain.SubtitleStreamsWide.append(available ? in.U8(control + 1) & 0x1f : -1);
+    }
+    for (unsigned k = 0; k < 16; ++k)
+        chain.Palette.append(in.U32(g + 164 + 4 * quint64(k)) & 0xffffff);
+
     const quint64 map = g + in.U16(g + 230);
     for (unsigned j = 0; j < chain.ProgramCount; ++j)
         chain.ProgramMap.append(in.U8(map + j));

@@ -48,6 +48,10 @@ struct TProgramChain
     QStringList ChapterStarts;  // from the start of the chain, "h:mm:ss.zzz"
     QString AudioAvailable;     // AudioCount characters, '1' when the chain may play stream k
     QString SubtitleAvailable;  // SubtitleCount characters, '1' when the chain may show stream k
+    QList<int> AudioStreamNumbers;  // per audio stream k: its number in the VOBs (0..7), -1 when not available
+    QList<int> SubtitleStreams4x3;  // per subtitle stream k: its subpicture stream (0..31) for 4:3, -1 when not
+    QList<int> SubtitleStreamsWide; // the same for a 16:9 picture
+    QList<quint32> Palette;         // the 16 subpicture colours as 0x00YYCrCb
 };
 
 struct TVTS_PGCI

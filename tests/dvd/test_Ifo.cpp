@@ -165,6 +165,11 @@ TEST(IfoFixture, PalTwoSetsFirstSet)
     EXPECT_EQ(c.ChapterLengths, (QStringList{"0:00:02.000", "0:00:02.000", "0:00:02.000"}));
     EXPECT_EQ(c.AudioAvailable, "11");
     EXPECT_EQ(c.SubtitleAvailable, "1");
+    EXPECT_EQ(c.AudioStreamNumbers, (QList<int>{0, 1}));
+    EXPECT_EQ(c.SubtitleStreamsWide, QList<int>{0});
+    // The subtitle's yellow bar, as dvdauthor wrote it: Y 210, Cr 146, Cb 16.
+    ASSERT_EQ(c.Palette.size(), 16);
+    EXPECT_EQ(c.Palette[0], 0xd29210u);
 }
 
 TEST(IfoFixture, SecondSetAndOtherDiscs)
@@ -339,6 +344,9 @@ TEST(IfoChains, StreamFlagsPerChain)
     EXPECT_EQ(ifo.PGCI.Chains[0].SubtitleAvailable, "11");
     EXPECT_EQ(ifo.PGCI.Chains[1].AudioAvailable, "101");
     EXPECT_EQ(ifo.PGCI.Chains[1].SubtitleAvailable, "01");
+    // The stream each logical stream plays, -1 where the chain does not play it.
+    EXPECT_EQ(ifo.PGCI.Chains[1].AudioStreamNumbers, (QList<int>{0, -1, 2}));
+    EXPECT_EQ(ifo.PGCI.Chains[1].SubtitleStreams4x3, (QList<int>{-1, 1}));
 }
 
 // The chain table and the chains may lie past 64 KiB: offsets are not cut to 16 bits.
