@@ -1,6 +1,7 @@
 #include "conversion/BatchDriver.h"
 
 #include "app/helpers/Helpers.h"
+#include "dvd/LoadDvdTitles.h"
 #include "profiles/ProfileFormat.h"
 #include "tasks/OutputFileName.h"
 
@@ -39,6 +40,7 @@ TBatchRequest DefaultBatchRequest()
     r.FrameRate = app.DVDInfo.FrameRate;
     r.WorkDir = app.WorkDir;
     r.ProgramDir = app.ProgramDir;
+    r.ReaderProgram = DiscReaderProgram();
     r.FirstStageTool = ToolOrDefault(app.FirstStageToolPath, QStringLiteral("mencoder"));
     r.SecondStageTool = ToolOrDefault(app.SecondStageToolPath, QStringLiteral("ffmpeg"));
     r.ProbeTool = ToolOrDefault(app.ProbeToolPath, QStringLiteral("ffprobe"));
@@ -300,7 +302,10 @@ void TBatchDriver::NextItem()
         }
         m_partialPath = PartialPath(m_outputFolder, m_index, m_request.OutputExtension);
         Q_EMIT itemStarted(m_index, m_outputPath);
-        StartPreliminary();
+        if (m_request.Road == TRoad::Direct)
+            StartDirect();
+        else
+            StartPreliminary();
         return;
     }
 }
@@ -350,7 +355,7 @@ QString TBatchDriver::RefusalBeforeStart()
     }
     if (!IsWritableFolder(m_workDir))
         return QStringLiteral("the work folder %1 cannot be written to").arg(m_workDir);
-    if (m_spanOk) {
+    if (m_spanOk && m_request.Road == TRoad::TwoStage) { // the direct road writes no intermediate file
         const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), MencOutputSettings().VideoBitrate);
         const qint64 free =
             m_request.FreeBytes ? m_request.FreeBytes(m_workDir) : QStorageInfo(m_workDir).bytesAvailable();
@@ -445,9 +450,65 @@ void TBatchDriver::StartSecondStage()
     run->Start();
 }
 
+void TBatchDriver::StartDirect()
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    if (!m_spanOk) {
+        FailItem(QStringLiteral("the item has no valid span (start \"%1\", end \"%2\")")
+                     .arg(b.Item.TrimStartText, b.Item.TrimEndText));
+        return;
+    }
+    if (m_request.ReaderProgram.isEmpty()) {
+        FailItem(QStringLiteral("the disc reader of the direct road is not known"));
+        return;
+    }
+    const TBuildResult options = BuildConverterOptions(m_request.ProfilePath, m_request.GridText);
+    if (!options.Ok()) {
+        FailItem(options.Error);
+        return;
+    }
+    const TDirectRead read = PlanDirectRead(b.Item, b.Title, m_span);
+    TDirectArguments direct;
+    direct.ConverterOptions = options.Text;
+    direct.OutputPath = m_partialPath;
+    direct.OutputExtension = m_request.OutputExtension;
+    direct.DisplayAspect = SecondStageAspect(b.Title.AspectRatio, m_effects);
+    direct.Effects = m_effects;
+    const QString marks = read.WholeTitle ? ChapterMetadata(b.Title) : QString();
+    if (!marks.isEmpty()) {
+        m_chapterFile = AddTrailingBackslash(m_workDir) +
+                        QStringLiteral(".velmora-chapters-%1.txt").arg(QCoreApplication::applicationPid());
+        QFile file(m_chapterFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(marks.toUtf8()) < 0) {
+            FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
+            return;
+        }
+        direct.ChapterFile = m_chapterFile;
+    }
+    const TArgumentList args = BuildDirectArguments(b.Item, b.Title, read, direct);
+    if (!args.Ok()) {
+        FailItem(args.Error);
+        return;
+    }
+    RemovePartial();
+    m_phase = TPhase::Direct;
+    auto *run = new TDirectRun(m_request.ReaderProgram,
+                               BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read),
+                               m_request.SecondStageTool, args.Arguments, Context(), this);
+    AdoptRun(run);
+    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension);
+    connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
+    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
+    connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);
+    run->Start();
+}
+
 void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
 {
+    const QString stage =
+        m_phase == TPhase::Direct ? QStringLiteral("the conversion ") : QStringLiteral("the second stage ");
     DropRun();
+    DeleteChapterFile();
     if (!m_active)
         return;
     if (result.Outcome == TRunOutcome::LaunchFailed)
@@ -463,12 +524,12 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
     }
     if (result.Outcome != TRunOutcome::Finished) {
         RemovePartial();
-        FailItem(QStringLiteral("the second stage ") + result.Detail);
+        FailItem(stage + result.Detail);
         return;
     }
     if (!IsNonEmptyFile(m_partialPath)) {
         RemovePartial();
-        FailItem(QStringLiteral("the second stage wrote no output file"));
+        FailItem(stage + QStringLiteral("wrote no output file"));
         return;
     }
     m_phase = TPhase::Checking;
@@ -612,8 +673,16 @@ void TBatchDriver::Finish(TBatchOutcome outcome)
     Q_EMIT batchFinished(m_summary);
 }
 
+void TBatchDriver::DeleteChapterFile()
+{
+    if (!m_chapterFile.isEmpty() && QFileInfo::exists(m_chapterFile))
+        QFile::remove(m_chapterFile);
+    m_chapterFile.clear();
+}
+
 void TBatchDriver::DeleteIntermediate()
 {
+    DeleteChapterFile();
     if (m_workDir.isEmpty())
         return;
     const QString path = IntermediateFilePath(m_workDir);

@@ -12,6 +12,7 @@
 
 #include "app/helpers/AppValues.h"
 #include "conversion/CommandLines.h"
+#include "conversion/DirectRoad.h"
 #include "conversion/OutputCheck.h"
 #include "conversion/Progress.h"
 #include "conversion/ToolRun.h"
@@ -54,6 +55,8 @@ struct TBatchRequest
     double FrameRate = 25;                         // DVDInfo().FrameRate
     QString WorkDir;                               // the preferences' work folder
     QString ProgramDir;                            // the fallback work folder
+    TRoad Road = TRoad::TwoStage;                  // the Settings dialog's "Conversion" choice
+    QString ReaderProgram;                         // the direct road's disc reader (the program itself)
     QString FirstStageTool;                        // mencoder
     QString SecondStageTool;                       // ffmpeg
     QString ProbeTool = QStringLiteral("ffprobe"); // reads every output before it counts as converted
@@ -200,7 +203,7 @@ Q_SIGNALS:
     void itemStarted(int index, const QString &outputPath);
 
 private:
-    enum class TPhase { None, Preliminary, FirstStage, SecondStage, Checking };
+    enum class TPhase { None, Preliminary, FirstStage, SecondStage, Direct, Checking };
 
     void NextItem();
     void StartPreliminary();
@@ -211,6 +214,8 @@ private:
     // The current run of a main stage, started in the work folder with the batch's limits.
     void AdoptRun(TToolRun *run);
     void OnSecondStageFinished(const TRunResult &result);
+    // The direct road: the disc reader into one ffmpeg run, which ends as the second stage does.
+    void StartDirect();
     void OnChecked(const TProbedOutput &probed);
     // Why the current item cannot be converted, found before any tool runs; empty when it can.
     QString RefusalBeforeStart();
@@ -222,6 +227,7 @@ private:
     void EndAfterLaunchFailure();
     void Finish(TBatchOutcome outcome);
     void DeleteIntermediate();
+    void DeleteChapterFile();
     void timerTimeTimer();
     void OnProgress(const TProgressFigures &figures);
     void DropRun();
@@ -239,6 +245,7 @@ private:
     bool m_spanOk = false;
     TProfileEffects m_effects;
     QString m_partialPath;
+    QString m_chapterFile; // the chapter marks of a whole title on the direct road
     QString m_encoderOptions;
     QString m_workDir;
     QString m_outputFolder;

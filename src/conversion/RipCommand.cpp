@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -139,14 +140,20 @@ QString RipUsage()
 {
     return QStringLiteral(
         "usage: velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]\n"
-        "                      [--overwrite ask|overwrite|rename] [--work DIR]\n"
+        "                      [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]\n"
+        "                      [--audio N] [--subtitle N] [--angle N]\n"
         "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder)\n"
         "  --output   the folder that receives the converted files\n"
         "  --profile  a profile of the program's Profiles folder (default: the one last chosen)\n"
         "  --items    comma-separated: 3 is title 3, 3.2 is its chapter 2 (default: the longest title);\n"
         "             @START-END trims an item, e.g. 3@00:00:01-00:00:04 or 3.2@00:01:00.5-00:02:00\n"
         "  --overwrite what to do with an output file that exists (default: the Settings choice)\n"
-        "  --work     the folder for the intermediate file (default: the Settings work folder)\n");
+        "  --work     the folder for the intermediate file (default: the Settings work folder)\n"
+        "  --road     two-stage: MEncoder then FFmpeg; direct: FFmpeg only, one encode straight from\n"
+        "             the disc (default: the Settings choice)\n"
+        "  --audio    the audio track of each item's title, from 1 as the window lists them (default 1)\n"
+        "  --subtitle the subtitle, from 1 as the window lists them after None; 0 is none (default)\n"
+        "  --angle    the camera angle, from 1 (default 1; the two-stage road reads the first)\n");
 }
 
 bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QString &error)
@@ -196,6 +203,32 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
                 parsed.Overwrite = TOverwriteMode::Rename;
             else {
                 error = QStringLiteral("--overwrite takes ask, overwrite or rename, not '%1'").arg(mode);
+                return false;
+            }
+        } else if (a == QLatin1String("--audio") || a == QLatin1String("--subtitle") ||
+                   a == QLatin1String("--angle")) {
+            int &target = a == QLatin1String("--audio")   ? parsed.Audio
+                          : a == QLatin1String("--angle") ? parsed.Angle
+                                                          : parsed.Subtitle;
+            const int least = a == QLatin1String("--subtitle") ? 0 : 1;
+            if (target != (least == 0 ? -1 : 0)) {
+                error = a + QStringLiteral(" is given twice");
+                return false;
+            }
+            bool ok = false;
+            const int number = i + 1 < arguments.size() ? arguments.at(i + 1).toInt(&ok) : 0;
+            if (!ok || number < least) {
+                error = a + QStringLiteral(" needs a number from %1").arg(least);
+                return false;
+            }
+            ++i;
+            target = number;
+        } else if (a == QLatin1String("--road")) {
+            QString road;
+            if (!value(parsed.HasRoad, road))
+                return false;
+            if (!ParseRoad(road, parsed.Road)) {
+                error = QStringLiteral("--road takes two-stage or direct, not '%1'").arg(road);
                 return false;
             }
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -341,6 +374,57 @@ TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath)
     if (ini.ReadBool(kMain, QStringLiteral("Ask"), true))
         return TOverwriteMode::Ask;
     return TOverwriteMode::Rename;
+}
+
+bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, QString &error)
+{
+    for (TBatchItem &b : items) {
+        const TaskItem &title = b.Title;
+        if (arguments.Audio > 0) {
+            if (arguments.Audio > title.AudioTracks.size()) {
+                error = QStringLiteral("title %1 has %2 audio track(s); --audio %3 names none")
+                            .arg(title.Number)
+                            .arg(title.AudioTracks.size())
+                            .arg(arguments.Audio);
+                return false;
+            }
+            b.Item.AudioIndex = b.Item.AudioLanguageIndex = arguments.Audio - 1;
+        }
+        if (arguments.Subtitle >= 0) {
+            if (arguments.Subtitle >= title.Subtitles.size()) {
+                error = QStringLiteral("title %1 has %2 subtitle(s); --subtitle %3 names none")
+                            .arg(title.Number)
+                            .arg(std::max(0, int(title.Subtitles.size()) - 1))
+                            .arg(arguments.Subtitle);
+                return false;
+            }
+            b.Item.SubtitleIndex = arguments.Subtitle;
+        }
+        if (arguments.Angle > 0) {
+            if (arguments.Angle > std::max(1, title.AngleCount)) {
+                error = QStringLiteral("title %1 has %2 angle(s); --angle %3 names none")
+                            .arg(title.Number)
+                            .arg(std::max(1, title.AngleCount))
+                            .arg(arguments.Angle);
+                return false;
+            }
+            b.Item.AngleIndex = arguments.Angle - 1;
+        }
+        if (b.Item.IsTitle) { // a title's own choices are read from its title record too
+            b.Title.AudioIndex = b.Item.AudioIndex;
+            b.Title.AudioLanguageIndex = b.Item.AudioLanguageIndex;
+            b.Title.SubtitleIndex = b.Item.SubtitleIndex;
+            b.Title.AngleIndex = b.Item.AngleIndex;
+        }
+    }
+    return true;
+}
+
+TRoad PreferredRoad(const QString &preferencesPath)
+{
+    TRoad road = TRoad::TwoStage;
+    ParseRoad(TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Conversion"), QString()), road);
+    return road;
 }
 
 QString PreferredProfileName(const QString &preferencesPath, const QString &profilesDir)
@@ -561,7 +645,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
         return RipExitFailed;
     }
     QList<TBatchItem> items;
-    if (!SelectRipItems(titles, args.Items, items, error))
+    if (!SelectRipItems(titles, args.Items, items, error) || !ChooseRipStreams(args, items, error))
         return argumentError(error);
 
     const TProfile profile = ReadProfile(profilePath);
@@ -576,11 +660,14 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     request.WorkDir = args.WorkDir.isEmpty() ? PreferredWorkDir(preferences, app.ProgramDir)
                                              : AddTrailingBackslash(args.WorkDir);
     request.Overwrite = args.HasOverwrite ? args.Overwrite : PreferredOverwriteMode(preferences);
+    request.Road = args.HasRoad ? args.Road : PreferredRoad(preferences);
 
     err << QStringLiteral("Converting %1 item(s) of %2 with the profile '%3' into %4 (existing files: %5)")
                .arg(items.size())
                .arg(args.Folder, profileName, args.OutputDir, OverwriteName(request.Overwrite))
         << Qt::endl;
+    if (request.Road == TRoad::Direct)
+        err << QStringLiteral("Direct road: FFmpeg only, one encode from the disc") << Qt::endl;
 
     // Ctrl-C at the overwrite question interrupts the read; it cancels the
     // run rather than answering No.

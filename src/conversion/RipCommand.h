@@ -1,7 +1,8 @@
 #pragma once
 
 // velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]
-//                [--overwrite ask|overwrite|rename] [--work DIR]
+//                [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]
+//                [--audio N] [--subtitle N] [--angle N]
 //
 // The conversion batch without a window: the same driver as the Start button,
 // with a view that writes to the terminal. Progress goes to standard error as
@@ -39,6 +40,11 @@ struct TRipArguments
     QString WorkDir;   // --work: the folder for the intermediate file
     bool HasOverwrite = false;
     TOverwriteMode Overwrite = TOverwriteMode::Ask;
+    bool HasRoad = false;
+    TRoad Road = TRoad::TwoStage;
+    int Audio = 0;     // --audio: the title's audio track, from 1 (0: the first)
+    int Subtitle = -1; // --subtitle: the title's subtitle, from 1; 0 none (-1: not given, none)
+    int Angle = 0;     // --angle: the camera angle, from 1 (0: the first)
 };
 
 // `arguments` are those after the program name, the first being "--rip".
@@ -52,6 +58,11 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
 bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<TBatchItem> &items,
                     QString &error);
 
+// Sets the audio track, subtitle and angle that the command line chose on
+// every item. False with `error` set when an item's title has no such track,
+// subtitle or angle.
+bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, QString &error);
+
 // The rows the main window's grids show right after loading `profile`: a list
 // parameter's choice at its Index, any other parameter's Caption.
 TGridLookup ProfileOwnValues(const TProfile &profile);
@@ -59,6 +70,10 @@ TGridLookup ProfileOwnValues(const TProfile &profile);
 // The overwrite choice stored in the preferences file (Main: Overwrite wins,
 // then Ask; neither is rename).
 TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath);
+
+// The conversion road of the preferences (Main/Conversion: "two-stage" or
+// "direct"; two stages when missing or unknown).
+TRoad PreferredRoad(const QString &preferencesPath);
 
 // The profile remembered in the preferences (Main/Profile, a position in the
 // sorted list of profiles in `profilesDir`); empty when it names none.

@@ -1,6 +1,7 @@
 #include "conversion/ToolRun.h"
 
 #include "conversion/CommandLines.h"
+#include "conversion/DirectRoad.h"
 
 #include <QEventLoop>
 
@@ -17,6 +18,17 @@ constexpr int QuitGraceMs = 3000; // how long a tool asked to quit may take befo
 
 TToolRun::TToolRun(const QString &program, const QString &argumentText, QObject *parent)
     : QObject(parent), m_program(program), m_arguments(SplitArguments(argumentText))
+{
+    Setup();
+}
+
+TToolRun::TToolRun(const QString &program, const QStringList &arguments, QObject *parent)
+    : QObject(parent), m_program(program), m_arguments(arguments)
+{
+    Setup();
+}
+
+void TToolRun::Setup()
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
@@ -73,6 +85,7 @@ void TToolRun::Start()
     m_running = true;
     if (m_silence.interval() > 0)
         m_silence.start();
+    BeforeStart();
     m_process.start(m_program, m_arguments, QIODevice::ReadOnly);
 }
 
@@ -83,6 +96,7 @@ void TToolRun::Terminate()
     m_cancelled = true;
     SignalGroup(SIGKILL);
     m_process.kill();
+    OnTerminate();
 }
 
 void TToolRun::SignalGroup(int signal)
@@ -218,6 +232,7 @@ void TToolRun::Conclude()
     } else {
         r.Outcome = TRunOutcome::Finished;
     }
+    Concluding(r);
     m_result = r;
     Q_EMIT finished(m_result);
 }
@@ -280,4 +295,78 @@ void TSecondStageRun::HandleChunk(int number, const QByteArray &chunk)
         ProgressMoved();
     }
     ReportProgress(SecondStageFigures(m_position, m_context));
+}
+
+TDirectRun::TDirectRun(const QString &reader, const QStringList &readerArguments, const QString &program,
+                       const QStringList &arguments, const TStageContext &context, QObject *parent)
+    : TToolRun(program, arguments, parent), m_readerProgram(reader), m_readerArguments(readerArguments),
+      m_context(context)
+{
+    m_reader.setStandardInputFile(QProcess::nullDevice());
+    m_reader.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+TDirectRun::~TDirectRun()
+{
+    StopReader();
+}
+
+void TDirectRun::BeforeStart()
+{
+    m_reader.setStandardOutputProcess(&Process());
+    m_reader.setWorkingDirectory(Process().workingDirectory());
+    m_reader.start(m_readerProgram, m_readerArguments, QIODevice::ReadOnly);
+}
+
+void TDirectRun::OnTerminate()
+{
+    StopReader();
+}
+
+void TDirectRun::StopReader()
+{
+    if (m_reader.state() == QProcess::NotRunning)
+        return;
+    const qint64 pid = m_reader.processId();
+    if (pid > 0)
+        ::kill(-static_cast<pid_t>(pid), SIGKILL);
+    m_reader.kill();
+    m_reader.waitForFinished(2000);
+}
+
+void TDirectRun::Concluding(TRunResult &result)
+{
+    // ffmpeg has ended, so the reader's writes fail and it ends at once; one
+    // that does not is stuck on the disc.
+    if (m_reader.state() != QProcess::NotRunning && !m_reader.waitForFinished(3000))
+        StopReader();
+    if (result.Outcome == TRunOutcome::Cancelled || result.Outcome == TRunOutcome::LaunchFailed)
+        return;
+    if (m_reader.error() == QProcess::FailedToStart) {
+        result.Outcome = TRunOutcome::Failed;
+        result.Detail = QStringLiteral("could not start the disc reader (%1)").arg(m_reader.errorString());
+        return;
+    }
+    const bool crashed = m_reader.exitStatus() == QProcess::CrashExit;
+    const int status = crashed ? -1 : m_reader.exitCode();
+    if (!crashed && status == 0) // the end of the item, or ffmpeg closed the pipe
+        return;
+    QString why = QString::fromLocal8Bit(m_reader.readAllStandardError()).trimmed();
+    if (why.isEmpty())
+        why = crashed ? QStringLiteral("the disc reader crashed")
+                      : QStringLiteral("the disc reader exited with code %1").arg(status);
+    result.Outcome = TRunOutcome::Failed;
+    result.Detail = QStringLiteral("could not read the whole item: ") + why;
+}
+
+void TDirectRun::HandleChunk(int, const QByteArray &chunk)
+{
+    const QByteArray window = m_tail + chunk;
+    m_tail = chunk.right(40);
+    const double position = ParseProgressTime(window);
+    if (position != NoPosition && position > m_position) {
+        m_position = position;
+        ProgressMoved();
+    }
+    ReportProgress(DirectFigures(m_position, m_context));
 }

@@ -43,6 +43,7 @@ public:
 
     // `argumentText` is split with SplitArguments.
     TToolRun(const QString &program, const QString &argumentText, QObject *parent = nullptr);
+    TToolRun(const QString &program, const QStringList &arguments, QObject *parent = nullptr);
     ~TToolRun() override; // a child still running is killed
 
     QString Program() const { return m_program; }
@@ -87,12 +88,20 @@ protected:
     void ReportProgress(const TProgressFigures &figures);
     // The tool's position has moved: the stall guard starts again.
     void ProgressMoved();
+    // Called just before the child starts, and when the run is stopped; the
+    // direct road starts and stops its disc reader here.
+    virtual void BeforeStart() {}
+    virtual void OnTerminate() {}
+    // The run's outcome before it is signalled, for a subclass to amend.
+    virtual void Concluding(TRunResult &) {}
+    QProcess &Process() { return m_process; }
     // Ends a tool that has done its work but does not exit: it is asked to
     // quit (SIGTERM), killed when it does not within a grace period, and the
     // run counts as finished.
     void EndAsFinished(const QString &detail);
 
 private:
+    void Setup();
     void OnReadyRead();
     void OnProcessFinished(int exitCode, QProcess::ExitStatus status);
     void OnProcessError(QProcess::ProcessError error);
@@ -184,4 +193,37 @@ protected:
 private:
     TStageContext m_context;
     double m_position = 0;
+};
+
+// The direct road's one run: the program's disc reader writes the item's
+// program stream into ffmpeg's standard input, ffmpeg encodes it and prints
+// its "-progress" lines. Stop ends both. The run fails when ffmpeg does, and
+// also when the reader could not read the disc to the item's end (ffmpeg
+// would otherwise finish a short file as if the item were whole); a reader
+// ended because ffmpeg had all it needed is no failure.
+class TDirectRun : public TToolRun
+{
+    Q_OBJECT
+public:
+    TDirectRun(const QString &reader, const QStringList &readerArguments, const QString &program,
+               const QStringList &arguments, const TStageContext &context, QObject *parent = nullptr);
+    ~TDirectRun() override;
+
+    double Position() const { return m_position; }
+
+protected:
+    void HandleChunk(int number, const QByteArray &chunk) override;
+    void BeforeStart() override;
+    void OnTerminate() override;
+    void Concluding(TRunResult &result) override;
+
+private:
+    void StopReader();
+
+    QString m_readerProgram;
+    QStringList m_readerArguments;
+    QProcess m_reader;
+    TStageContext m_context;
+    double m_position = 0;
+    QByteArray m_tail;
 };

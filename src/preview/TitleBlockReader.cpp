@@ -82,6 +82,10 @@ bool TTitleBlockReader::Next(std::uint8_t *block, TBlockPosition &position)
                     continue; // this block lies before the moment asked for
                 }
             }
+            if (event == DVDNAV_NAV_PACKET && m_firstPtm < 0) {
+                if (const pci_t *pci = dvdnav_get_current_nav_pci(m_nav))
+                    m_firstPtm = pci->pci_gi.vobu_s_ptm;
+            }
             if (data != block) // the library may hand its own buffer
                 std::memcpy(block, data, BlockSize);
             position = {title, part, double(dvdnav_get_current_time(m_nav)) / 90000.0};
@@ -167,4 +171,70 @@ int RunTitleStream(int argc, char **argv, int fd)
     }
     WriteAll(fd, reader.Failed() ? "X" : "E", 1);
     return 0;
+}
+
+int RunTitleRead(int argc, char **argv, int fd, int errorFd)
+{
+    if (argc != 5)
+        return TitleReadUsage;
+    // A converter that has all it needs closes the pipe: the next write fails
+    // and the reader ends, which is no fault of the disc.
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto say = [errorFd](const std::string &text) { WriteAll(errorFd, text.data(), text.size()); };
+    TTitleBlockReader reader;
+    if (!reader.Open(argv[0], std::atoi(argv[1]), std::atoi(argv[2]), -1, std::atoi(argv[3]),
+                     std::atoi(argv[4]))) {
+        say(std::string("title ") + argv[1] + " of " + argv[0] + " could not be played\n");
+        return TitleReadNotOpened;
+    }
+    std::uint8_t block[TTitleBlockReader::BlockSize];
+    TBlockPosition position;
+    long long blocks = 0;
+    while (reader.Next(block, position)) {
+        // Sound and subpictures muxed ahead of the item's first picture
+        // belong before it; left in, they would move the converter's zero
+        // (the earliest time of any stream) and with it every cut.
+        if (reader.FirstPicturePts() >= 0) {
+            int stream = 0;
+            const long long pts = BlockPts(block, stream);
+            if (pts >= 0 && (stream & 0xf0) != 0xe0 && pts < reader.FirstPicturePts() - LeadTolerancePts)
+                continue;
+        }
+        if (!WriteAll(fd, block, sizeof block))
+            return TitleReadDone;
+        ++blocks;
+    }
+    if (reader.Failed()) {
+        say("the disc could be read no further than " + std::to_string(blocks) + " blocks into the item\n");
+        return TitleReadBroken;
+    }
+    return TitleReadDone;
+}
+
+long long BlockPts(const std::uint8_t *block, int &stream)
+{
+    stream = 0;
+    if (block[0] != 0 || block[1] != 0 || block[2] != 1 || block[3] != 0xba || (block[4] & 0xc0) != 0x40)
+        return -1; // not an MPEG-2 pack
+    std::size_t at = 14 + (block[13] & 7);
+    while (at + 6 <= TTitleBlockReader::BlockSize) {
+        if (block[at] != 0 || block[at + 1] != 0 || block[at + 2] != 1)
+            return -1;
+        const int id = block[at + 3];
+        const std::size_t length = (std::size_t(block[at + 4]) << 8) | block[at + 5];
+        if (id == 0xbb || id == 0xbe || id == 0xbf) { // system header, padding, navigation
+            at += 6 + length;
+            continue;
+        }
+        stream = id;
+        if (id != 0xbd && (id & 0xe0) != 0xc0 && (id & 0xf0) != 0xe0)
+            return -1;
+        if (at + 14 > TTitleBlockReader::BlockSize || (block[at + 7] & 0x80) == 0)
+            return -1; // no PTS
+        const std::uint8_t *p = block + at + 9;
+        return (static_cast<long long>(p[0] & 0x0e) << 29) | (static_cast<long long>(p[1]) << 22) |
+               (static_cast<long long>(p[2] & 0xfe) << 14) | (static_cast<long long>(p[3]) << 7) |
+               (p[4] >> 1);
+    }
+    return -1;
 }

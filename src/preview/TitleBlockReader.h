@@ -60,6 +60,9 @@ public:
     // Whether the start has been found, and the title's subpicture streams:
     // the MPEG stream (0..31) of each logical stream, -1 when not mapped.
     bool Positioned() const { return m_positioned; }
+    // The presentation time (90 kHz) of the first picture read, once its
+    // navigation block has been read; -1 before.
+    long long FirstPicturePts() const { return m_firstPtm; }
     const std::array<int, 32> &SubpictureMap() const { return m_map; }
 
 private:
@@ -73,6 +76,7 @@ private:
     bool m_failed = false;
     int m_lastCell = 0;
     std::array<int, 32> m_map{};
+    long long m_firstPtm = -1;
 };
 
 // The child's side: reads the title and writes the framed messages to the
@@ -80,3 +84,26 @@ private:
 // The arguments are DEVICE TITLE CHAPTER MILLISECONDS [LAST_CHAPTER [ANGLE]].
 // Returns the exit status.
 int RunTitleStream(int argc, char **argv, int fd);
+
+// The converter's side, for the road that encodes straight from the disc:
+//   velmora-ripper --read-title DEVICE TITLE CHAPTER LAST_CHAPTER ANGLE
+// writes the title's blocks from the start of CHAPTER (0: the title's start)
+// through the end of LAST_CHAPTER (0: the title's end), following camera
+// angle ANGLE (from 1), to `fd` as one MPEG program stream. What went wrong
+// is said in a line on `errorFd`. The exit status tells why it ended:
+enum TTitleReadStatus {
+    TitleReadDone = 0,      // the end, or the reader of the pipe has all it wanted
+    TitleReadNotOpened = 1, // the disc could not be opened or the title not played
+    TitleReadUsage = 2,     // wrong arguments
+    TitleReadBroken = 3,    // the disc could be read no further before the end
+};
+int RunTitleRead(int argc, char **argv, int fd, int errorFd);
+
+// How far ahead of the first picture the sound may start and still be read:
+// less than a picture, so that the converter's cuts stay on their picture.
+constexpr long long LeadTolerancePts = 90 * 20;
+
+// The presentation time (90 kHz) of the first stream packet in a 2048-byte
+// block and its stream id (0xe0 video, 0xbd private, 0xc0 MPEG audio...); -1
+// when the block is not an MPEG-2 pack or its packet carries no time.
+long long BlockPts(const std::uint8_t *block, int &stream);

@@ -13,6 +13,7 @@ struct TaskItem
     int Number = 0;       // title number in disc order, or chapter number within its title (1-based)
     QString DisplayName;  // 'Title01 [MPEG2 720x576 PAL 16:9]' or 'Chapter01'
     QString AspectRatio;  // titles only: "4:3", "16:9" or "???"
+    QString PictureSize;  // titles only: "720x576", ... ("???" when unknown)
     double DiscStart = 0; // seconds; chapters count from the start of their title
     double DiscEnd = 0;
     double Duration = 0; // titles only: DiscEnd - DiscStart
@@ -27,6 +28,13 @@ struct TaskItem
     QStringList AudioTracks;    // titles only, e.g. 'English AC3 6ch'
     QStringList AudioLanguages; // titles only, two-letter codes parallel to AudioTracks
     QStringList Subtitles;      // titles only: "None", then the subtitle languages
+    // Titles only: the stream id of each audio track and subtitle in the
+    // disc's program stream (0x80 + n for AC-3, 0x20 + n for a subpicture...;
+    // -1 for "None" and for what cannot be told), parallel to AudioTracks
+    // and Subtitles, and the title's 16 subpicture colours (0x00YYCrCb).
+    QList<int> AudioStreamIds;
+    QList<int> SubtitleStreamIds;
+    QList<quint32> SubtitlePalette;
     int AudioIndex = 0;
     int AudioLanguageIndex = 0; // always equal to AudioIndex
     int SubtitleIndex = 0;      // 0 is "None"

@@ -10,6 +10,7 @@
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
 #include "conversion/BatchDriver.h"
+#include "dvd/LoadDvdTitles.h"
 #include "profiles/ui/SettingForm.h"
 #include "tasks/TaskModel.h"
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -105,6 +107,7 @@ private Q_SLOTS:
     void refusedStartLeavesWindowIdle_data();
     void refusedStartLeavesWindowIdle();
     void openButtonOpensOutputFolder();
+    void directRoadChosenInTheSettings();
 
 private:
     // Checks exactly these items: {title, 0} is a title, {title, chapter} a chapter.
@@ -687,6 +690,35 @@ void ConversionWindowTest::openButtonOpensOutputFolder()
 {
     QTest::mouseClick(m_form->bbtnOpen, Qt::LeftButton);
     QCOMPARE(m_events, QStringList{QStringLiteral("open:") + m_form->edtOutputDir->text()});
+}
+
+// ---------------------------------------------------------------- the direct road
+
+// The Settings dialog's "Conversion" choice takes the window's Start down the
+// direct road: the disc reader and the real ffmpeg, no mencoder, progress in
+// the same bars.
+void ConversionWindowTest::directRoadChosenInTheSettings()
+{
+    for (const char *tool : {"ffmpeg", "ffprobe"}) {
+        const QString target = m_program->filePath(QLatin1String(tool));
+        QVERIFY(QFile::remove(target));
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(QLatin1String(tool)), target));
+    }
+    DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+    m_settings->SetRoadChoice(QStringLiteral("direct"));
+    QVERIFY(m_form->cmbAngle->toolTip().contains(QLatin1String("two-stage road reads the first angle")));
+    CheckOnly({{1, 2}});
+    Start();
+    const bool ended = WaitForBatch();
+    DiscReaderProgram().clear();
+    QVERIFY(ended);
+    QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Completed);
+    QCOMPARE(Messages(), QStringList{QStringLiteral("Complete: ") + kCompleted});
+    QCOMPARE(LogCount("mencoder"), 0);
+    QVERIFY(QFileInfo(Output(QStringLiteral("Title01-Chapter02.avi"))).size() > 0);
+    QCOMPARE(m_form->labFrame->text(), QStringLiteral("50 / 50"));
+    QCOMPARE(m_form->pgbTotal->value(), 100);
+    VerifyIdle();
 }
 
 QTEST_MAIN(ConversionWindowTest)

@@ -3,7 +3,9 @@
 // anamorphic, detailed moving pictures, 5.1 sound with loud passages, many
 // chapters, a VOB loosely interleaved at its start), each stream lasts the
 // item, the picture keeps its shape, the sound is the chosen track and the
-// first picture is the source's picture at the trim's start.
+// first picture is the source's picture at the trim's start; on both roads
+// (two stages, and direct from the disc). The direct road also burns or
+// keeps the chosen subtitle and marks a whole title's chapters.
 
 #include "app/helpers/Helpers.h"
 #include "profiles/ProfileFormat.h"
@@ -139,7 +141,7 @@ protected:
         ASSERT_TRUE(m_out.isValid() && m_work.isValid());
     }
 
-    QStringList Common(const char *disc) const
+    QStringList Common(const char *disc, const char *road = "two-stage") const
     {
         return {kFixtures + QLatin1String(disc),
                 QStringLiteral("--output"),
@@ -147,7 +149,19 @@ protected:
                 QStringLiteral("--work"),
                 m_work.path(),
                 QStringLiteral("--overwrite"),
-                QStringLiteral("overwrite")};
+                QStringLiteral("overwrite"),
+                QStringLiteral("--road"),
+                QLatin1String(road)};
+    }
+
+    // Converts with `arguments` into an emptied output folder; the one file written.
+    QString Convert(const QStringList &arguments)
+    {
+        QDir(m_out.path()).removeRecursively();
+        QDir().mkpath(m_out.path());
+        const TRipRun run = RunRip(arguments);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        return OnlyFile(m_out.path());
     }
 
     QTemporaryDir m_out;
@@ -161,13 +175,14 @@ protected:
 // picture came out at 5:4.
 TEST_F(FaithfulOutput, WholeLooselyInterleavedTitleKeepsItsSoundAndShape)
 {
-    const TRipRun run =
-        RunRip(Common("film_pal_169") +
-               QStringList{QStringLiteral("--profile"), QStringLiteral("Any device - MP4 H.264 AAC")});
-    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    const QString file = OnlyFile(m_out.path());
-    ASSERT_EQ(QFileInfo(file).fileName(), QStringLiteral("Title01.mp4"));
-    ExpectFaithful(file, {"film_pal_169", 25}, 0, 12, true, false);
+    for (const char *road : {"two-stage", "direct"}) {
+        SCOPED_TRACE(road);
+        const QString file =
+            Convert(Common("film_pal_169", road) +
+                    QStringList{QStringLiteral("--profile"), QStringLiteral("Any device - MP4 H.264 AAC")});
+        ASSERT_EQ(QFileInfo(file).fileName(), QStringLiteral("Title01.mp4"));
+        ExpectFaithful(file, {"film_pal_169", 25}, 0, 12, true, false);
+    }
 }
 
 // A chapter and a trim start on their own picture: mencoder's seeks land on a
@@ -184,15 +199,96 @@ TEST_F(FaithfulOutput, ChaptersAndTrimsStartOnTheirPicture)
         {"1@00:00:01-00:00:04", "Title01.mp4", 1, 3},
         {"1.6@00:00:10.5-00:00:11.5", "Title01-Chapter06.mp4", 10.5, 1},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.items);
-        QDir(m_out.path()).removeRecursively();
-        QDir().mkpath(m_out.path());
-        const TRipRun run = RunRip(Common("film_pal_169") + QStringList{QStringLiteral("--items"), c.items});
-        ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-        const QString file = OnlyFile(m_out.path());
-        ASSERT_EQ(QFileInfo(file).fileName(), QLatin1String(c.name));
-        ExpectFaithful(file, {"film_pal_169", 25}, c.start, c.seconds, true, false);
+    for (const char *road : {"two-stage", "direct"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(road) + " " + c.items);
+            const QString file =
+                Convert(Common("film_pal_169", road) + QStringList{QStringLiteral("--items"), c.items});
+            ASSERT_EQ(QFileInfo(file).fileName(), QLatin1String(c.name));
+            ExpectFaithful(file, {"film_pal_169", 25}, c.start, c.seconds, true, false);
+        }
+    }
+}
+
+// The second audio track is the French one, at 660 Hz, on either road.
+TEST_F(FaithfulOutput, TheChosenAudioTrackIsTheOneHeard)
+{
+    for (const char *road : {"two-stage", "direct"}) {
+        SCOPED_TRACE(road);
+        const QString file = Convert(Common("film_pal_169", road) +
+                                     QStringList{QStringLiteral("--items"), QStringLiteral("1.2"),
+                                                 QStringLiteral("--audio"), QStringLiteral("2")});
+        EXPECT_NEAR(media::ToneFrequency(file), 660, 25);
+        EXPECT_NEAR(media::StreamSeconds(file, QStringLiteral("a")), 2, 0.1);
+    }
+}
+
+// The disc's subtitle is a yellow bar (x 160-559, y 470-517 of the stored
+// picture) from 0.2 s to 1.5 s into each chapter; yellow only through the
+// palette in the disc's IFO.
+TEST_F(FaithfulOutput, DirectRoadBurnsOrKeepsTheChosenSubtitle)
+{
+    const QStringList chapter{QStringLiteral("--items"), QStringLiteral("1.2")};
+    const QStringList mp4{QStringLiteral("--profile"), QStringLiteral("Any device - MP4 H.264 AAC")};
+    const auto bar = [](const QString &file) { return media::MeanColour(file, 0.8, 170, 474, 380, 40); };
+
+    const auto near = [](const QList<int> &a, const QList<int> &b) {
+        return a.size() == 3 && b.size() == 3 && std::abs(a[0] - b[0]) < 20 && std::abs(a[1] - b[1]) < 20 &&
+               std::abs(a[2] - b[2]) < 20;
+    };
+    const QString plain = Convert(Common("film_pal_169", "direct") + chapter + mp4);
+    const QList<int> without = bar(plain);
+    const QList<int> withoutLater = media::MeanColour(plain, 1.8, 170, 474, 380, 40);
+    const QString burned = Convert(Common("film_pal_169", "direct") + chapter + mp4 +
+                                   QStringList{QStringLiteral("--subtitle"), QStringLiteral("1")});
+    const QList<int> with = bar(burned);
+    ASSERT_EQ(with.size(), 3);
+    ASSERT_EQ(without.size(), 3);
+    EXPECT_GT(with[0], 200);
+    EXPECT_GT(with[1], 200);
+    EXPECT_LT(with[2], 60) << "the bar is yellow, in the disc's own colours";
+    EXPECT_FALSE(near(with, without)) << "the same picture without the subtitle is not";
+    EXPECT_TRUE(media::Codecs(burned, QStringLiteral("s")).isEmpty());
+    EXPECT_TRUE(near(media::MeanColour(burned, 1.8, 170, 474, 380, 40), withoutLater))
+        << "after the subtitle's time the picture is the film's again";
+
+    // Matroska keeps it as a subtitle stream, in its colours, and leaves the picture alone.
+    const QString soft =
+        Convert(Common("film_pal_169", "direct") + chapter +
+                QStringList{QStringLiteral("--profile"), QStringLiteral("Matroska MKV - H.264 AAC"),
+                            QStringLiteral("--subtitle"), QStringLiteral("1")});
+    EXPECT_EQ(media::Codecs(soft, QStringLiteral("s")), QStringList{QStringLiteral("dvd_subtitle")});
+    EXPECT_TRUE(near(bar(soft), without)) << "not burned into the picture";
+    const QByteArray shown = media::Run(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-i"),
+         soft, QStringLiteral("-filter_complex"),
+         QStringLiteral("[0:v][0:s]overlay,select='gte(t,0.8)',crop=380:40:170:474,scale=1:1:flags=area,"
+                        "format=rgb24"),
+         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+         QStringLiteral("-")});
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_GT(quint8(shown[0]), 200);
+    EXPECT_LT(quint8(shown[2]), 60) << "a player shows it yellow";
+}
+
+// A whole title carries its chapter marks; a chapter or a trim does not.
+TEST_F(FaithfulOutput, DirectRoadMarksTheChaptersOfAWholeTitle)
+{
+    for (const char *profile : {"Matroska MKV - H.264 AAC", "Any device - MP4 H.264 AAC"}) {
+        SCOPED_TRACE(profile);
+        const QString file = Convert(Common("film_pal_169", "direct") +
+                                     QStringList{QStringLiteral("--profile"), QLatin1String(profile)});
+        const QList<QPair<double, QString>> marks = media::Chapters(file);
+        ASSERT_EQ(marks.size(), 6);
+        for (int c = 0; c < 6; ++c) {
+            EXPECT_NEAR(marks[c].first, 2.0 * c, 0.05);
+            EXPECT_EQ(marks[c].second, QStringLiteral("Chapter %1").arg(c + 1, 2, 10, QLatin1Char('0')));
+        }
+        const QString chapter = Convert(Common("film_pal_169", "direct") +
+                                        QStringList{QStringLiteral("--profile"), QLatin1String(profile),
+                                                    QStringLiteral("--items"), QStringLiteral("1.2")});
+        EXPECT_TRUE(media::Chapters(chapter).isEmpty());
     }
 }
 
@@ -216,7 +312,7 @@ TEST_F(FaithfulOutput, RelativeFoldersOnTheCommandLine)
 
 // Every shipped profile on both film discs, a trimmed item across a chapter
 // mark and into a loud passage.
-class FaithfulProfiles : public ::testing::TestWithParam<std::tuple<QString, TDisc>>
+class FaithfulProfiles : public ::testing::TestWithParam<std::tuple<QString, TDisc, const char *>>
 {
 };
 
@@ -226,10 +322,10 @@ TEST_P(FaithfulProfiles, TrimmedItemIsWholeAndInShape)
     const TDisc disc = std::get<1>(GetParam());
     QTemporaryDir out, work;
     ASSERT_TRUE(out.isValid() && work.isValid());
-    const TRipRun run =
-        RunRip({kFixtures + QLatin1String(disc.Name), QStringLiteral("--output"), out.path(),
-                QStringLiteral("--work"), work.path(), QStringLiteral("--profile"), profileName,
-                QStringLiteral("--items"), QStringLiteral("1@00:00:01-00:00:04")});
+    const TRipRun run = RunRip({kFixtures + QLatin1String(disc.Name), QStringLiteral("--output"), out.path(),
+                                QStringLiteral("--work"), work.path(), QStringLiteral("--profile"),
+                                profileName, QStringLiteral("--items"), QStringLiteral("1@00:00:01-00:00:04"),
+                                QStringLiteral("--road"), QLatin1String(std::get<2>(GetParam()))});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const TProfile profile =
         ReadProfile(QStringLiteral(VELMORA_BIN_DIR "/Profiles/") + profileName + QStringLiteral(".apf"));
@@ -239,14 +335,17 @@ TEST_P(FaithfulProfiles, TrimmedItemIsWholeAndInShape)
 }
 
 namespace {
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<QString, TDisc>> &info)
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<QString, TDisc, const char *>> &info)
 {
-    return std::string(std::get<1>(info.param).Name) + '_' + ProfileTestName(std::get<0>(info.param));
+    const std::string road = std::get<2>(info.param);
+    return std::string(std::get<1>(info.param).Name) + '_' + ProfileTestName(std::get<0>(info.param)) +
+           (road == "direct" ? "_direct" : "");
 }
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Shipped, FaithfulProfiles,
                          ::testing::Combine(::testing::ValuesIn(ShippedProfiles()),
                                             ::testing::Values(TDisc{"film_pal_169", 25},
-                                                              TDisc{"film_ntsc_169", 30000.0 / 1001})),
+                                                              TDisc{"film_ntsc_169", 30000.0 / 1001}),
+                                            ::testing::Values("two-stage", "direct")),
                          CaseName);

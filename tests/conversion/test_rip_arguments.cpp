@@ -62,6 +62,16 @@ TEST(RipArguments, GoodCommandLines)
     EXPECT_TRUE(a.HasOverwrite);
     EXPECT_EQ(a.Overwrite, TOverwriteMode::Rename);
 
+    EXPECT_FALSE(a.HasRoad);
+    ASSERT_TRUE(ParseRipArguments(Args("--rip D --output O --road direct --audio 2 --subtitle 0 --angle 3"),
+                                  a, error))
+        << error.toStdString();
+    EXPECT_TRUE(a.HasRoad);
+    EXPECT_EQ(a.Road, TRoad::Direct);
+    EXPECT_EQ(a.Audio, 2);
+    EXPECT_EQ(a.Subtitle, 0);
+    EXPECT_EQ(a.Angle, 3);
+
     for (const auto &[word, mode] :
          {std::pair{"ask", TOverwriteMode::Ask}, std::pair{"overwrite", TOverwriteMode::Overwrite}}) {
         ASSERT_TRUE(ParseRipArguments(
@@ -85,6 +95,12 @@ TEST(RipArguments, BadCommandLinesSayWhatIsWrong)
         {"--rip D --output O --output P", "--output is given twice"},
         {"--rip D --output O --overwrite sometimes", "ask, overwrite or rename"},
         {"--rip D --output O --verbose", "unknown option --verbose"},
+        {"--rip D --output O --road fast", "two-stage or direct"},
+        {"--rip D --output O --audio 0", "--audio needs a number from 1"},
+        {"--rip D --output O --subtitle -1", "--subtitle needs a number from 0"},
+        {"--rip D --output O --angle x", "--angle needs a number from 1"},
+        {"--rip D --output O --angle", "--angle needs a number from 1"},
+        {"--rip D --output O --subtitle 1 --subtitle 0", "--subtitle is given twice"},
         {"--list D", "--rip"},
     };
     for (const auto &c : cases) {
@@ -159,6 +175,39 @@ TEST(RipItems, ListNamesTitlesAndChaptersOfTheDisc)
     for (const auto &c : bad) {
         EXPECT_FALSE(SelectRipItems(titles, QString::fromLatin1(c.list), items, error)) << c.list;
         EXPECT_TRUE(error.contains(QLatin1String(c.complaint))) << c.list << " -> " << error.toStdString();
+    }
+}
+
+// --audio, --subtitle and --angle choose on every item, as the window's boxes do.
+TEST(RipItems, ChosenStreamsMustBeTheTitles)
+{
+    const QList<TTitleNode> titles = LoadDvdTitles(kPalTwoSets);
+    QList<TBatchItem> items;
+    QString error;
+    ASSERT_TRUE(SelectRipItems(titles, QStringLiteral("1,1.2"), items, error));
+    TRipArguments a;
+    ASSERT_TRUE(ParseRipArguments(Args("--rip D --output O --audio 2 --subtitle 1"), a, error));
+    ASSERT_TRUE(ChooseRipStreams(a, items, error)) << error.toStdString();
+    for (const TBatchItem &b : items) {
+        EXPECT_EQ(b.Item.AudioIndex, 1);
+        EXPECT_EQ(b.Item.AudioLanguageIndex, 1);
+        EXPECT_EQ(b.Item.SubtitleIndex, 1);
+    }
+    EXPECT_EQ(items[0].Title.AudioIndex, 1); // a title is its own title record
+
+    const struct
+    {
+        const char *line;
+        const char *complaint;
+    } bad[] = {
+        {"--rip D --output O --audio 3", "title 1 has 2 audio track(s); --audio 3 names none"},
+        {"--rip D --output O --subtitle 2", "title 1 has 1 subtitle(s); --subtitle 2 names none"},
+        {"--rip D --output O --angle 2", "title 1 has 1 angle(s); --angle 2 names none"},
+    };
+    for (const auto &c : bad) {
+        ASSERT_TRUE(ParseRipArguments(Args(QString::fromLatin1(c.line)), a, error));
+        EXPECT_FALSE(ChooseRipStreams(a, items, error)) << c.line;
+        EXPECT_EQ(error, QLatin1String(c.complaint));
     }
 }
 
@@ -244,6 +293,11 @@ TEST(RipPreferences, RememberedChoices)
                   dir.filePath(QStringLiteral("cache/velmora-ripper/")));
         EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("cache/velmora-ripper"))).isDir());
     }
+    EXPECT_EQ(PreferredRoad(prefs), TRoad::TwoStage);
+    WriteFile(prefs, "[Main]\r\nConversion=direct\r\n");
+    EXPECT_EQ(PreferredRoad(prefs), TRoad::Direct);
+    WriteFile(prefs, "[Main]\r\nConversion=sideways\r\n");
+    EXPECT_EQ(PreferredRoad(prefs), TRoad::TwoStage);
     WriteFile(prefs, "[Main]\r\nProfile=99\r\n");
     EXPECT_EQ(PreferredProfileName(prefs, kShippedProfiles), QString());
 }
@@ -299,4 +353,3 @@ TEST(RipTerminal, ProgressLineNamesItemPercentAndTimes)
         QLatin1String("2/3 Title01-Chapter02.avi: converting to /out/Title01-Chapter02.avi")));
     EXPECT_TRUE(printed.contains(QLatin1String("2/3 Title01-Chapter02.avi: 45% (total 48%)")));
 }
-

@@ -223,9 +223,10 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         QVERIFY(m_messages.isEmpty());
         // Existing keys in place, the missing ones directly below the header.
-        QCOMPARE(ReadBytes(Prefs()),
-                 Crlf("[Main]\nAuto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\nWork Dir=/scratch\n"
-                      "Output Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
+        QCOMPARE(
+            ReadBytes(Prefs()),
+            Crlf("[Main]\nConversion=two-stage\nAuto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\n"
+                 "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
         // OK hands the output folder to the main window and the work folder as typed.
         QCOMPARE(m_mainOutputDir->text(), QStringLiteral("/videos/"));
         QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/scratch"));
@@ -275,6 +276,28 @@ private Q_SLOTS:
         // The work folder keeps the default until the next load or OK; the file is untouched.
         QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/def/work/"));
         QCOMPARE(ReadBytes(Prefs()), prefs);
+    }
+
+    // The conversion road: kept in Preferences.ini, restored by Cancel, two stages by default.
+    void roadChoiceIsKeptAndCancelRestoresIt()
+    {
+        auto form = MakeForm(Crlf("[Main]\nConversion=direct\n"));
+        QCOMPARE(form->cmbRoad->count(), 2);
+        QCOMPARE(form->cmbRoad->itemText(0), QStringLiteral("Two stages (MEncoder + FFmpeg)"));
+        QCOMPARE(form->cmbRoad->itemText(1), QStringLiteral("Direct (FFmpeg only, one encode)"));
+        QCOMPARE(form->RoadChoice(), QStringLiteral("direct"));
+        form->show();
+        form->cmbRoad->setCurrentIndex(0);
+        form->btnCancel->click();
+        QCOMPARE(form->RoadChoice(), QStringLiteral("direct"));
+        QVERIFY(ReadBytes(Prefs()).contains("Conversion=direct\r\n"));
+
+        form->show();
+        form->cmbRoad->setCurrentIndex(0);
+        form->btnOK->click();
+        QVERIFY(ReadBytes(Prefs()).contains("Conversion=two-stage\r\n"));
+        QCOMPARE(MakeForm(QByteArray())->RoadChoice(), QStringLiteral("two-stage"));
+        QCOMPARE(MakeForm(Crlf("[Main]\nConversion=sideways\n"))->RoadChoice(), QStringLiteral("two-stage"));
     }
 
     // Escape is Cancel: it used to hide the dialog and keep the edits.
@@ -338,7 +361,7 @@ private Q_SLOTS:
         form->rdbOverWrite->setChecked(true);
         form->btnOK->click();
         QCOMPARE(ReadBytes(Prefs()),
-                 Crlf("[Default]\nAsk=1\n[Main]\nOverwrite=1\nAsk=0\nAuto Turn Off=0\n"
+                 Crlf("[Default]\nAsk=1\n[Main]\nConversion=two-stage\nOverwrite=1\nAsk=0\nAuto Turn Off=0\n"
                       "Auto Exit=0\nAuto Open Dir=1\nSyn Mode=0\nWork Dir=/w/\nOutput Path=/o/\n"));
     }
 

@@ -6,6 +6,7 @@
 // pictures to tell which source picture an output starts with.
 
 #include <QByteArray>
+#include <QPair>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -159,6 +160,56 @@ inline int MostAlike(const QByteArray &picture, const QList<QByteArray> &source,
     if (difference)
         *difference = bestDifference;
     return best;
+}
+
+// The mean colour (red, green, blue, 0..255) of a rectangle of the picture
+// shown at `seconds`, the rectangle in the stored picture's pixels; empty
+// when there is no such picture.
+inline QList<int> MeanColour(const QString &file, double seconds, int x, int y, int width, int height)
+{
+    const QByteArray rgb =
+        Run(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-i"),
+             file, QStringLiteral("-vf"),
+             QStringLiteral("select='gte(t,%1)',crop=%2:%3:%4:%5,scale=1:1:flags=area,format=rgb24")
+                 .arg(seconds)
+                 .arg(width)
+                 .arg(height)
+                 .arg(x)
+                 .arg(y),
+             QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-")});
+    if (rgb.size() < 3)
+        return {};
+    return {quint8(rgb[0]), quint8(rgb[1]), quint8(rgb[2])};
+}
+
+// The chapter marks of a file: each one's start in seconds and its title.
+inline QList<QPair<double, QString>> Chapters(const QString &file)
+{
+    const QByteArray csv =
+        Run(QStringLiteral("ffprobe"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_chapters"),
+             QStringLiteral("-show_entries"), QStringLiteral("chapter=start_time:chapter_tags=title"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    QList<QPair<double, QString>> marks;
+    for (const QByteArray &line : csv.split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(',');
+        if (parts.size() >= 2)
+            marks.append({parts[0].toDouble(), QString::fromUtf8(parts[1])});
+    }
+    return marks;
+}
+
+// The codec names of a file's streams of a kind ("s" subtitles, "a" sound...).
+inline QStringList Codecs(const QString &file, const QString &kind)
+{
+    return QString::fromUtf8(
+               Run(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), kind,
+                    QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
+                    QStringLiteral("-of"), QStringLiteral("csv=p=0"), file}))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
 } // namespace media

@@ -54,6 +54,11 @@ bool RunCommand(int argc, char **argv, int &status)
         status = RunTitleStream(argc - 2, argv + 2, STDOUT_FILENO);
         return true;
     }
+    if (command == QLatin1String("--read-title")) {
+        // The direct road's disc reader: one item's blocks into the converter.
+        status = RunTitleRead(argc - 2, argv + 2, STDOUT_FILENO, STDERR_FILENO);
+        return true;
+    }
     if (command == QLatin1String("--rip")) {
         // A conversion on the terminal: no window, no display needed.
         QCoreApplication app(argc, argv);

@@ -200,6 +200,9 @@ void TMainForm::BuildMainPanel()
     labAngle = Caption(panBottomCenter, QStringLiteral("Angle:"), 494, 10, 40);
     cmbAngle = Named(new QComboBox(panBottomCenter), "cmbAngle");
     cmbAngle->setGeometry(534, 10, 60, 22);
+    cmbAngle->setToolTip(QStringLiteral("The camera angle of a title filmed from several angles. The direct "
+                                        "road (Settings, Conversion)\nconverts the angle chosen here; the "
+                                        "two-stage road reads the first angle."));
     labProfile = Caption(panBottomCenter, QStringLiteral("Profile:"), 4, 44, 66);
     cmbProfile = Named(new QComboBox(panBottomCenter), "cmbProfile");
     cmbProfile->setGeometry(72, 44, 300, 22);

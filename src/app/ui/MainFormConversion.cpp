@@ -161,6 +161,7 @@ void TMainForm::imgStartClick()
             request.OpenFolderWhenDone = SettingForm->chkOpenDir->isChecked();
             request.ExitWhenDone = SettingForm->chkExit->isChecked();
             request.TurnOffWhenDone = SettingForm->chkTurnoff->isChecked();
+            ParseRoad(SettingForm->RoadChoice(), request.Road);
         }
         if (m_batchDriver->Start(request) && m_closeCount != closesBefore)
             m_batchDriver->Abort(); // the window was closed while the hint panel slid in

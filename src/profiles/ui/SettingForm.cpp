@@ -130,6 +130,16 @@ QWidget *TSettingForm::BuildGeneralPage()
                       "rdbRename");
     rdbRename->setGeometry(16, 78, 320, 21);
     rdbAsk->setChecked(true);
+
+    Caption(page, QStringLiteral("Conversion:"), 12, 342, 150);
+    cmbRoad = Named(new QComboBox(page), "cmbRoad");
+    cmbRoad->setGeometry(100, 340, 265, 22);
+    cmbRoad->addItems({QStringLiteral("Two stages (MEncoder + FFmpeg)"),
+                       QStringLiteral("Direct (FFmpeg only, one encode)")});
+    cmbRoad->setToolTip(QStringLiteral(
+        "Two stages: MEncoder reads the disc into a work file, FFmpeg converts it to the profile.\n"
+        "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
+        "file,\nand the chosen camera angle."));
     return page;
 }
 
@@ -174,6 +184,7 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     chkTurnoff->setChecked(ini.ReadBool(section, QStringLiteral("Auto Turn Off"), false));
     SetOverwriteChoice(ini.ReadBool(section, QStringLiteral("Ask"), true),
                        ini.ReadBool(section, QStringLiteral("Overwrite"), false));
+    SetRoadChoice(ini.ReadString(section, QStringLiteral("Conversion"), QString()));
     return ini.UpdateAndFree(error);
 }
 
@@ -188,7 +199,19 @@ bool TSettingForm::SavePreferences(QString *error)
     ini.WriteBool(kMain, QStringLiteral("Auto Turn Off"), chkTurnoff->isChecked());
     ini.WriteBool(kMain, QStringLiteral("Ask"), rdbAsk->isChecked());
     ini.WriteBool(kMain, QStringLiteral("Overwrite"), rdbOverWrite->isChecked());
+    ini.WriteString(kMain, QStringLiteral("Conversion"), RoadChoice());
     return ini.UpdateAndFree(error);
+}
+
+QString TSettingForm::RoadChoice() const
+{
+    return cmbRoad->currentIndex() == 1 ? QStringLiteral("direct") : QStringLiteral("two-stage");
+}
+
+void TSettingForm::SetRoadChoice(const QString &road)
+{
+    cmbRoad->setCurrentIndex(road.trimmed().compare(QLatin1String("direct"), Qt::CaseInsensitive) == 0 ? 1
+                                                                                                       : 0);
 }
 
 QString TSettingForm::WorkDir()
@@ -312,6 +335,7 @@ void TSettingForm::FormShow()
     m_snapshot.Ask = rdbAsk->isChecked();
     m_snapshot.OverWrite = rdbOverWrite->isChecked();
     m_snapshot.Rename = rdbRename->isChecked();
+    m_snapshot.Road = RoadChoice();
 }
 
 void TSettingForm::FormClose()
@@ -355,6 +379,7 @@ void TSettingForm::btnCancelClick()
         rdbOverWrite->setChecked(true);
     if (m_snapshot.Rename)
         rdbRename->setChecked(true);
+    SetRoadChoice(m_snapshot.Road);
 }
 
 void TSettingForm::btnDefaultClick()

@@ -55,6 +55,12 @@ public:
     QRadioButton *rdbAsk = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
+    QComboBox *cmbRoad = nullptr; // the conversion road: two stages or direct
+
+    // The road chosen: "two-stage" or "direct", as Preferences.ini keeps it.
+    QString RoadChoice() const;
+    // Chooses the road of such a text; any other text is two stages.
+    void SetRoadChoice(const QString &road);
 
     // Profiles page.
     QComboBox *cmbProfile = nullptr;
@@ -115,6 +121,7 @@ private:
         bool Ask = true;
         bool OverWrite = false;
         bool Rename = false;
+        QString Road;
     };
 
     void BuildLayout();
