@@ -322,8 +322,11 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
         t += QStringLiteral(" -vf scale=") + settings.Width + QLatin1Char(':') + QString::number(height) +
              QStringLiteral(",expand=") + settings.VideoSize;
     }
+    // Without a word mencoder shows a disc's subtitle of its own choosing.
     if (item.SubtitleIndex != 0)
         t += QStringLiteral(" -sid ") + QString::number(item.SubtitleIndex - 1);
+    else
+        t += QStringLiteral(" -nosub");
     t += QStringLiteral(" -o ") + QuotePath(intermediate);
     return result;
 }

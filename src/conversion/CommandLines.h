@@ -137,7 +137,7 @@ bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, 
 // The arguments of the first-stage run of `item`: title, device, the chapter
 // it starts at and the length to encode, the encoder options, audio language
 // (only when `title` has one at the item's AudioLanguageIndex), scaling (only
-// when settings.VideoSize is set), subtitle (only when SubtitleIndex is not 0)
+// when settings.VideoSize is set), subtitle ("-sid", or "-nosub" for "None")
 // and the quoted intermediate file workDir + "temp.avi". `title` is the item
 // itself for a title, else the chapter's parent. "-ni" makes mencoder read
 // audio and video by their own timestamps: on a disc whose first audio packs

@@ -116,6 +116,8 @@ TEST(CommandLines, WorkedExamplePieceByPiece)
         options,
         " -alang en",
         " -vf scale=352:264,expand=352:288",
+        // "None": mencoder would otherwise show a subtitle of the disc's.
+        " -nosub",
         " -o \"/tmp/Temp/temp.avi\"",
     };
     QString rest = args.Text;
@@ -217,7 +219,7 @@ TEST(CommandLines, EncoderOptionEdgeCases)
         if (c.scalePiece.isEmpty())
             EXPECT_FALSE(args.contains(" -vf ")) << args.toStdString();
         else
-            EXPECT_TRUE(args.contains(c.scalePiece + " -o ")) << args.toStdString();
+            EXPECT_TRUE(args.contains(c.scalePiece + " -nosub -o ")) << args.toStdString();
     }
 }
 
@@ -286,7 +288,7 @@ TEST(CommandLines, PathsWithBlanksSurviveTheSplit)
     const QStringList args = SplitArguments(first.Text);
     EXPECT_EQ(args, QStringList({"dvd://1", "-dvd-device", "/media/my user/My Disc/VIDEO_TS", "-ni",
                                  "-noskip", "-mc", "0", "-endpos", "2.000", "-ovc", "lavc", "-alang", "en",
-                                 "-o", "/tmp/work dir/temp.avi"}));
+                                 "-nosub", "-o", "/tmp/work dir/temp.avi"}));
 
     TItemSpan span;
     ASSERT_TRUE(PlanItemSpan(title, title, span));

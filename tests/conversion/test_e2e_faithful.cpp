@@ -272,6 +272,24 @@ TEST_F(FaithfulOutput, DirectRoadBurnsOrKeepsTheChosenSubtitle)
     EXPECT_LT(quint8(shown[2]), 60) << "a player shows it yellow";
 }
 
+// Sub Title "None" shows none: mencoder used to burn in a subtitle of its own choosing.
+TEST_F(FaithfulOutput, NoSubtitleWhenNoneIsChosen)
+{
+    // The source's picture there, 0.8 s into chapter 2.
+    const QList<int> source = media::MeanColour(
+        kFixtures + QStringLiteral("film_pal_169/VIDEO_TS/VTS_01_1.VOB"), 2.8, 170, 474, 380, 40);
+    ASSERT_EQ(source.size(), 3);
+    for (const char *road : {"two-stage", "direct"}) {
+        SCOPED_TRACE(road);
+        const QString file = Convert(Common("film_pal_169", road) +
+                                     QStringList{QStringLiteral("--items"), QStringLiteral("1.2")});
+        const QList<int> shown = media::MeanColour(file, 0.8, 170, 474, 380, 40);
+        ASSERT_EQ(shown.size(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(shown[k], source[k], 20) << "colour " << k;
+    }
+}
+
 // A whole title carries its chapter marks; a chapter or a trim does not.
 TEST_F(FaithfulOutput, DirectRoadMarksTheChaptersOfAWholeTitle)
 {
