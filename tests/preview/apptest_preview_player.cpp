@@ -8,9 +8,12 @@
 #include "dvd/LoadDvdTitles.h"
 #include "preview/ui/MpvDvdNavigator.h"
 #include "preview/ui/PreviewPlayer.h"
+#include "support/SubtitleBar.h"
 #include "tasks/TaskModel.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -105,6 +108,26 @@ private Q_SLOTS:
         QCOMPARE(form->PreviewPlayer()->PreviewStart(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Chapter, 2, kWait);
         QCOMPARE(navigator->StartPosition().Title, 1);
+    }
+
+    // With a Sub Title chosen, the preview shows it in the disc's colours
+    // (the yellow bar of title 1, from 0.2 s into each chapter).
+    void theChosenSubtitleShowsInTheDiscsColours()
+    {
+        Focus(form->TaskModel->index(0, 0));
+        QCOMPARE(form->cmbSub->count(), 2);
+        form->cmbSub->setCurrentIndex(1);
+        form->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->SubtitleTrack() != QLatin1String("no"), kWait);
+        double best = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (best < 0.9 && waited.elapsed() < kWait && !navigator->Idle()) {
+            best = qMax(best, YellowBarShare(navigator->Frame(true)));
+            QTest::qWait(40);
+        }
+        QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
     }
 
     void openingADiscStopsThePreview()

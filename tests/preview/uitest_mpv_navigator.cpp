@@ -2,6 +2,7 @@
 #include "preview/ui/MpvDvdNavigator.h"
 
 #include "dvd/LoadDvdTitles.h"
+#include "support/SubtitleBar.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -191,6 +192,39 @@ private slots:
         QVERIFY(m_navigator->SetSubpictureState(false, DVD_CMD_FLAG_None));
         QCOMPARE(m_navigator->SubtitleTrack(), QStringLiteral("no"));
         QVERIFY(!m_navigator->SubtitlesVisible());
+    }
+
+    // The disc's subtitle is a yellow bar low in the picture, in every
+    // chapter from 0.2 s to 1.5 s; its pixels only name palette entries, and
+    // the palette of the title's program chain makes them yellow (without
+    // it, ffmpeg's decoder draws grey). The frame mpv shows must have it.
+    void subtitlesShowInTheDiscsColours()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
+        const QList<TTitleNode> titles = LoadDvdTitles(disc);
+        QVERIFY(!titles.isEmpty());
+        QCOMPARE(titles[0].title.SubpicturePalette.size(), 16);
+
+        Start(QStringLiteral("film_pal_169"));
+        m_navigator->SetSubpicturePalette(titles[0].title.SubpicturePalette);
+        QVERIFY(m_navigator->PlayTitle(1, DVD_CMD_FLAG_Flush));
+        QVERIFY(m_navigator->SetSubpictureState(true, DVD_CMD_FLAG_None));
+        QVERIFY(m_navigator->SelectSubpictureStream(0, DVD_CMD_FLAG_None));
+        WaitPlaying();
+        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->SubtitleTrack() != QLatin1String("no"), kWait);
+
+        double best = 0;
+        QElapsedTimer waited;
+        waited.start();
+        while (best < 0.9 && waited.elapsed() < kWait && !m_navigator->Idle()) {
+            best = qMax(best, YellowBarShare(m_navigator->Frame(true)));
+            QTest::qWait(40);
+        }
+        QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
+        // The yellow is the subtitle's, not the picture's.
+        m_navigator->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->Paused(), kWait);
+        QVERIFY(YellowBarShare(m_navigator->Frame(false)) < 0.5);
     }
 
     // A title whose VOB is cut short ends with a word for the user; the

@@ -1,6 +1,7 @@
 #include "preview/ui/MpvDvdNavigator.h"
 
 #include "dvd/LoadDvdTitles.h"
+#include "preview/ui/SubpicturePalette.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -208,6 +209,8 @@ void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
         std::make_shared<TDiscPlayRequest>(QFile::encodeName(m_device).toStdString(), title, chapter, seconds,
                                            QFile::encodeName(DiscReaderProgram()).toStdString());
     const std::string url = m_protocol->Offer(m_request);
+    // mpv opens the subtitle decoder of this stream after loading it.
+    SetDvdSubtitlePalette(m_palette);
     m_title = title;
     m_fileLoaded = false;
     const char *load[] = {"loadfile", url.c_str(), "replace", nullptr};
@@ -392,4 +395,56 @@ bool TMpvDvdNavigator::SubtitlesVisible() const
     if (m_mpv)
         mpv_get_property(m_mpv, "sub-visibility", MPV_FORMAT_FLAG, &visible);
     return visible != 0;
+}
+
+QImage TMpvDvdNavigator::Frame(bool withSubtitles) const
+{
+    if (!m_mpv)
+        return QImage();
+    mpv_node flag;
+    flag.format = MPV_FORMAT_STRING;
+    flag.u.string = const_cast<char *>(withSubtitles ? "subtitles" : "video");
+    mpv_node name;
+    name.format = MPV_FORMAT_STRING;
+    name.u.string = const_cast<char *>("screenshot-raw");
+    mpv_node values[2] = {name, flag};
+    mpv_node_list list;
+    list.num = 2;
+    list.values = values;
+    list.keys = nullptr;
+    mpv_node command;
+    command.format = MPV_FORMAT_NODE_ARRAY;
+    command.u.list = &list;
+    mpv_node result;
+    if (mpv_command_node(m_mpv, &command, &result) < 0)
+        return QImage();
+    QImage image;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        std::int64_t width = 0, height = 0, stride = 0;
+        const char *format = "";
+        const mpv_byte_array *data = nullptr;
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const char *key = result.u.list->keys[i];
+            const mpv_node &value = result.u.list->values[i];
+            if (std::strcmp(key, "w") == 0 && value.format == MPV_FORMAT_INT64)
+                width = value.u.int64;
+            else if (std::strcmp(key, "h") == 0 && value.format == MPV_FORMAT_INT64)
+                height = value.u.int64;
+            else if (std::strcmp(key, "stride") == 0 && value.format == MPV_FORMAT_INT64)
+                stride = value.u.int64;
+            else if (std::strcmp(key, "format") == 0 && value.format == MPV_FORMAT_STRING)
+                format = value.u.string;
+            else if (std::strcmp(key, "data") == 0 && value.format == MPV_FORMAT_BYTE_ARRAY)
+                data = value.u.ba;
+        }
+        // "bgr0" is a 32-bit pixel whose bytes are blue, green, red, unused:
+        // Qt's RGB32 on a little-endian machine.
+        if (data && std::strcmp(format, "bgr0") == 0 && width > 0 && height > 0 &&
+            std::int64_t(data->size) >= stride * height)
+            image = QImage(static_cast<const uchar *>(data->data), int(width), int(height), int(stride),
+                           QImage::Format_RGB32)
+                        .copy();
+    }
+    mpv_free_node_contents(&result);
+    return image;
 }

@@ -3,6 +3,8 @@
 #include "preview/DvdNavigator.h"
 #include "preview/ui/MpvDiscStream.h"
 
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -48,6 +50,7 @@ public:
     bool PlayAtTime(const TDvdTimeCode &time, unsigned flags) override;
     bool SetSubpictureState(bool on, unsigned flags) override;
     bool SelectSubpictureStream(int stream, unsigned flags) override;
+    void SetSubpicturePalette(const QList<quint32> &palette) override { m_palette = palette; }
     QString TakeError() override;
 
     // What is playing, for the curious and for tests.
@@ -62,6 +65,9 @@ public:
     bool Paused() const;                             // mpv's pause flag
     QString SubtitleTrack() const;                   // mpv's "sid": a track id, or "no"
     bool SubtitlesVisible() const;                   // mpv's "sub-visibility"
+    // The picture mpv shows now, at the video's own size, with the subtitle
+    // drawn in when withSubtitles; null when there is none.
+    QImage Frame(bool withSubtitles) const;
 
 signals:
     void PlaybackStarted(); // mpv has opened the stream of a play call
@@ -87,4 +93,5 @@ private:
     bool m_fileLoaded = false;
     bool m_subtitlesOn = false;
     int m_subtitleStream = -1;
+    QList<quint32> m_palette;
 };
