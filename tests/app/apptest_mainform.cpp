@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -169,6 +171,47 @@ private Q_SLOTS:
         QCOMPARE(start->ButtonState(), 0);
         // The hidden Stop picture keeps its state.
         QCOMPARE(form.imgStop->ButtonState(), 0);
+    }
+
+    // When the desktop cannot open the help file, the web site or the output
+    // folder, a message says so and gives what to copy.
+    void whatCannotBeOpenedIsSaid()
+    {
+        TMainForm form;
+        form.show();
+        QList<TMessageRequest> shown;
+        SetMessageHandler([&](const TMessageRequest &request) {
+            shown << request;
+            return QMessageBox::Ok;
+        });
+        SetUrlOpener([](const QUrl &) { return false; });
+        form.edtOutputDir->setText(m_dir.path());
+        struct Case
+        {
+            const char *name;
+            QAbstractButton *button;
+            QString copied;
+        };
+        const Case cases[] = {
+            {"help", form.SpeedButton1, AppValues().HelpFile},
+            {"web site", form.SpeedButton3, ProgramInfo::Website()},
+            {"output folder", form.bbtnOpen, m_dir.path()},
+        };
+        for (const Case &c : cases) {
+            shown.clear();
+            c.button->click();
+            QVERIFY2(shown.size() == 1, c.name);
+            QVERIFY2(shown[0].text.contains(c.copied), qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains(QStringLiteral("could not be opened")),
+                     qPrintable(shown[0].text));
+            QCOMPARE(shown[0].owner, &form);
+        }
+        // Opened: nothing is said.
+        SetUrlOpener([](const QUrl &) { return true; });
+        shown.clear();
+        form.SpeedButton1->click();
+        QVERIFY(shown.isEmpty());
+        SetUrlOpener({});
     }
 
     void resizeArrangesTheBottomPanels()

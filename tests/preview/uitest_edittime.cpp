@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -86,6 +87,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void openAfterItemTrimmedBeforeTheNewStart();
     void openingRefused();
+    void refusalShowsCentredOnTheMainWindow();
     void paintsBandAndMarkersOverTheSlider();
 };
 
@@ -371,6 +373,35 @@ void EditTimeTest::openingRefused()
     TaskItem item = Chapter(312, 630, 312, 630);
     QVERIFY(form->Open(&item, mainWindow));
     QCOMPARE(form->tkbTime->Min(), 312);
+}
+
+// The refusal of a zero-length item is owned by the dialog, which is not
+// shown then: the real message box still appears over the main window's
+// middle, not at the screen's top-left.
+void EditTimeTest::refusalShowsCentredOnTheMainWindow()
+{
+    SetMessageHandler({});
+    mainWindow->setGeometry(100, 100, 600, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    QRect shownAt;
+    QString shownText;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QTRY_VERIFY(box->isVisible());
+        QTest::qWait(50);
+        shownAt = box->frameGeometry();
+        shownText = box->text();
+        box->accept();
+    });
+    TaskItem item = Chapter(12.5, 12.5, 12.5, 12.5);
+    QVERIFY(!form->Open(&item, mainWindow));
+    QCOMPARE(shownText, QStringLiteral("The Start Time is equal to the End Time."));
+    const QPoint offset = shownAt.center() - mainWindow->frameGeometry().center();
+    QVERIFY2(
+        offset.manhattanLength() <= 40,
+        qPrintable(
+            QStringLiteral("the box's middle is %1, %2 off the window's").arg(offset.x()).arg(offset.y())));
 }
 
 void EditTimeTest::paintsBandAndMarkersOverTheSlider()

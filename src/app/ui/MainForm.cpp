@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -522,12 +521,12 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::SpeedButton1Click()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(AppValues().HelpFile));
+    OpenWithDesktop(this, QUrl::fromLocalFile(AppValues().HelpFile));
 }
 
 void TMainForm::SpeedButton3Click()
 {
-    QDesktopServices::openUrl(QUrl(ProgramInfo::Website()));
+    OpenWithDesktop(this, QUrl(ProgramInfo::Website()));
 }
 
 void TMainForm::SpeedButton2Click()

@@ -12,7 +12,6 @@
 #include "profiles/ui/SettingForm.h"
 #include "tasks/TaskModel.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHash>
 #include <QUrl>
@@ -96,10 +95,7 @@ public:
 
     bool TurnOffChecked(bool) override { return m_form.chkTurnoff->isChecked(); }
 
-    void OpenFolder(const QString &folder) override
-    {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    }
+    void OpenFolder(const QString &folder) override { OpenWithDesktop(&m_form, QUrl::fromLocalFile(folder)); }
 
     void CloseProgram() override
     {
@@ -211,7 +207,7 @@ void TMainForm::imgStopClick()
 
 void TMainForm::bbtnOpenClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(edtOutputDir->text()));
+    OpenWithDesktop(this, QUrl::fromLocalFile(edtOutputDir->text()));
 }
 
 void TMainForm::StopConversionForClose()
