@@ -173,6 +173,71 @@ private Q_SLOTS:
         QCOMPARE(form.imgStop->ButtonState(), 0);
     }
 
+    // The window's keys reach what they name, and the tooltips say them.
+    void keysReachTheirButtons()
+    {
+        TMainForm form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QList<QUrl> opened;
+        SetUrlOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        SetFolderHandler([](QWidget *, const QString &, QString &) { return false; });
+        QSignalSpy openDir(form.sbtnOpenDir, &QToolButton::clicked);
+        QSignalSpy openDvd(form.sbtnOpenDVD, &QToolButton::clicked);
+        QSignalSpy start(form.imgStart, &TPictureButton::clicked);
+
+        struct Case
+        {
+            const char *name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::function<int()> count;
+        };
+        const Case cases[] = {
+            {"Ctrl+O opens a folder", Qt::Key_O, Qt::ControlModifier, [&] { return int(openDir.count()); }},
+            {"Ctrl+D opens a disc", Qt::Key_D, Qt::ControlModifier, [&] { return int(openDvd.count()); }},
+            {"F1 opens the help", Qt::Key_F1, Qt::NoModifier, [&] { return int(opened.size()); }},
+            {"F5 starts", Qt::Key_F5, Qt::NoModifier, [&] { return int(m_messages.size()); }},
+            {"Ctrl+Return starts", Qt::Key_Return, Qt::ControlModifier,
+             [&] { return int(m_messages.size()); }},
+        };
+        for (const Case &c : cases) {
+            const int before = c.count();
+            QTest::keyClick(form.ltvTask, c.key, c.modifiers);
+            QVERIFY2(c.count() == before + 1, c.name);
+        }
+        QCOMPARE(opened.last(), QUrl::fromLocalFile(AppValues().HelpFile));
+        // Start with nothing checked answers so: the keys did start.
+        QCOMPARE(m_messages.last(), QStringLiteral("No Title or Chapter checked"));
+
+        // The picture buttons take the focus and a Space or an Enter.
+        QVERIFY(form.imgStart->focusPolicy() & Qt::TabFocus);
+        form.imgStart->setFocus();
+        QVERIFY(form.imgStart->hasFocus());
+        QTest::keyClick(form.imgStart, Qt::Key_Space);
+        QTest::keyClick(form.imgStart, Qt::Key_Return);
+        QCOMPARE(start.count(), 2);
+        // Escape does nothing while no conversion runs.
+        const int messages = m_messages.size();
+        QTest::keyClick(form.imgStart, Qt::Key_Escape);
+        QCOMPARE(m_messages.size(), messages);
+
+        for (const auto &[widget, keys] :
+             QList<QPair<QWidget *, QString>>{{form.sbtnOpenDir, QStringLiteral("Ctrl+O")},
+                                              {form.sbtnOpenDVD, QStringLiteral("Ctrl+D")},
+                                              {form.imgStart, QStringLiteral("F5")},
+                                              {form.imgStart, QStringLiteral("Ctrl+Return")},
+                                              {form.imgStop, QStringLiteral("Esc")},
+                                              {form.SpeedButton1, QStringLiteral("F1")}})
+            QVERIFY2(widget->toolTip().contains(keys), qPrintable(widget->toolTip()));
+        SetUrlOpener({});
+        SetFolderHandler({});
+    }
+
     // When the desktop cannot open the help file, the web site or the output
     // folder, a message says so and gives what to copy.
     void whatCannotBeOpenedIsSaid()

@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -128,6 +129,7 @@ void TMainForm::BuildLayout()
     BuildMainPanel();
     BuildRightPanel();
     BuildPopupMenu();
+    BuildShortcuts();
 
     tmrPreview = Named(new QTimer(this), "tmrPreview");
     tmrPreview->setInterval(1000);
@@ -376,6 +378,42 @@ void TMainForm::BuildPopupMenu()
     pmiTrimTime->setObjectName(QStringLiteral("pmiTrimTime"));
     pmiDVDVolume = PopupMenu1->addAction(QStringLiteral("Change DVD Volume"));
     pmiDVDVolume->setObjectName(QStringLiteral("pmiDVDVolume"));
+}
+
+// The keys users expect of a ripper's main window, shown in the tooltips of
+// what they press.
+void TMainForm::BuildShortcuts()
+{
+    const auto shortcut = [this](const QKeySequence &keys, auto handler) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, handler);
+        return s;
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { sbtnOpenDir->click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { sbtnOpenDVD->click(); });
+    const auto start = [this] {
+        if (imgStart->isVisible() && imgStart->isEnabled())
+            imgStartClick();
+    };
+    shortcut(QKeySequence(Qt::Key_F5), start);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), start);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), start);
+    // Escape stops a running conversion; the rest of the time it belongs to
+    // the controls (a grid's editor cancels with it), so the conversion
+    // enables it only while it runs.
+    m_stopShortcut = shortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (imgStop->isVisible())
+            imgStopClick();
+    });
+    m_stopShortcut->setEnabled(false);
+    shortcut(QKeySequence(Qt::Key_F1), [this] { SpeedButton1Click(); });
+
+    sbtnOpenDir->setToolTip(QStringLiteral("Open Dir (Ctrl+O)"));
+    sbtnOpenDVD->setToolTip(QStringLiteral("Open DVD (Ctrl+D)"));
+    imgStart->setToolTip(QStringLiteral("Start (F5 or Ctrl+Return)"));
+    imgStop->setToolTip(QStringLiteral("Stop (Esc)"));
+    SpeedButton1->setToolTip(QStringLiteral("Help (F1)"));
 }
 
 // ---------------------------------------------------------------- start-up

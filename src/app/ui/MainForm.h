@@ -216,6 +216,7 @@ private:
     void BuildRightPanel();
     void BuildMainPanel();
     void BuildPopupMenu();
+    void BuildShortcuts();
     void FormCreate(const QStringList &arguments);
     void FormShow();
     void FormClose();
@@ -233,6 +234,7 @@ private:
     void StopConversionForClose(); // closing during a batch
 
     bool m_shown = false;
+    class QShortcut *m_stopShortcut = nullptr; // Escape: Stop, while a conversion runs
     TPowerInhibitor *m_inhibitor = nullptr;
 
     // >>> private dvd

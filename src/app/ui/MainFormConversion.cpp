@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QShortcut>
 #include <QUrl>
 
 #include <exception>
@@ -175,6 +176,7 @@ void TMainForm::LockUiForConversion(const QString &hint, bool turnOff)
         w->setEnabled(false);
     imgStart->hide();
     imgStop->show();
+    m_stopShortcut->setEnabled(true);
     ltvTask->setEnabled(false);
     panPreview->setEnabled(false);
     ScrollBox1->setEnabled(false);
@@ -192,6 +194,7 @@ void TMainForm::RestoreUiAfterConversion()
         w->setEnabled(true);
     imgStart->show();
     imgStop->hide();
+    m_stopShortcut->setEnabled(false);
     ltvTask->setEnabled(true);
     panPreview->setEnabled(true);
     ScrollBox1->setEnabled(true);
