@@ -80,6 +80,8 @@ private Q_SLOTS:
     void typedStartMovesTheFirstThumbAndOkStoresTheText();
     void invalidTypedTimes_data();
     void invalidTypedTimes();
+    void thumbWaitsForTheWholeTime_data();
+    void thumbWaitsForTheWholeTime();
     void okRefusesRejectedText_data();
     void okRefusesRejectedText();
     void stepButtonsAtTheEnds();
@@ -162,6 +164,40 @@ void EditTimeTest::typedStartMovesTheFirstThumbAndOkStoresTheText()
     QCOMPARE(item.DiscEndText, QStringLiteral("00:10:30"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<TaskItem *>(), &item);
+}
+
+// Typed key by key, a time passes through texts that are times of their
+// own ("00:00:0" is 0 seconds): the thumb stays put until the seconds are
+// typed, then goes to the typed time.
+void EditTimeTest::thumbWaitsForTheWholeTime_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("start") << true << "00:00:05" << 5;
+    QTest::newRow("end") << false << "00:09:59" << 599;
+}
+
+void EditTimeTest::thumbWaitsForTheWholeTime()
+{
+    QFETCH(bool, start);
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    TaskItem item = Chapter(0, 630, 300, 400);
+    QVERIFY(form->Open(&item, mainWindow));
+    QLineEdit *box = start ? form->edtStartTime : form->edtEndTime;
+    const auto thumb = [&] { return start ? form->tkbTime->MinPosition() : form->tkbTime->MaxPosition(); };
+    const int before = thumb();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    for (int i = 0; i < text.size(); ++i) {
+        QTest::keyClick(box, text.at(i).toLatin1());
+        if (i + 1 < text.size())
+            QVERIFY2(thumb() == before, qPrintable(box->text()));
+    }
+    QCOMPARE(thumb(), position);
+    QCOMPARE(box->text(), text);
 }
 
 void EditTimeTest::invalidTypedTimes_data()
