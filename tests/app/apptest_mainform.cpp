@@ -2,9 +2,12 @@
 #include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
+#include "tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -277,6 +280,67 @@ private Q_SLOTS:
         form.SpeedButton1->click();
         QVERIFY(shown.isEmpty());
         SetUrlOpener({});
+    }
+
+    // Texts shown whole: the Title column fits the titles after an open
+    // and keeps a width the user sets (across runs too), the captions keep
+    // their colons, the grids' names fit their column; a locked grid is grey.
+    void textsAreShownWhole()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.OpenDvdFolder(disc);
+            const QModelIndex title = form.ltvTask->model()->index(0, 0);
+            const QString name = title.data().toString();
+            QVERIFY(name.startsWith(QStringLiteral("Title01 [MPEG2")));
+            const int needed =
+                form.ltvTask->fontMetrics().horizontalAdvance(name) + form.ltvTask->iconSize().width();
+            QVERIFY2(form.ltvTask->visualRect(title).width() >= needed,
+                     qPrintable(
+                         QStringLiteral("%1 < %2").arg(form.ltvTask->visualRect(title).width()).arg(needed)));
+
+            // The user's width stays through the next open and is remembered.
+            form.ltvTask->header()->resizeSection(0, 150);
+            form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
+            QCOMPARE(form.ltvTask->header()->sectionSize(0), 150);
+
+            for (const auto &[caption, field] :
+                 QList<QPair<QLabel *, QWidget *>>{{form.labAudio, form.cmbAudio},
+                                                   {form.labProfile, form.cmbProfile},
+                                                   {form.labOutputDir, form.edtOutputDir}}) {
+                QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                         qPrintable(caption->text()));
+                QVERIFY2(caption->geometry().right() < field->x(), qPrintable(caption->text()));
+            }
+            const QFontMetrics grid(form.vleAdvanced->font());
+            QVERIFY(form.vleAdvanced->columnWidth(0) >=
+                    grid.horizontalAdvance(QStringLiteral("Bit Exact Algorithms")) + 3);
+
+            const auto darkPixels = [&] {
+                const QImage picture = form.vleVideo->viewport()->grab().toImage();
+                int dark = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const QColor c = picture.pixelColor(x, y);
+                        dark += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+                    }
+                return dark;
+            };
+            QVERIFY(darkPixels() > 0);          // black texts
+            form.ScrollBox1->setEnabled(false); // as during a conversion
+            QCOMPARE(darkPixels(), 0);
+            form.ScrollBox1->setEnabled(true);
+            form.close();
+        }
+        TMainForm again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
+        again.OpenDvdFolder(disc);
+        QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
     }
 
     void resizeArrangesTheBottomPanels()

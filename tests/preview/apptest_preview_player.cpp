@@ -87,6 +87,9 @@ private Q_SLOTS:
         // The first use showed the notice once and remembered it.
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, TPreviewPlayer::FirstUseText());
+        // Three lines, single-spaced: a carriage return would be a blank line in the box.
+        QCOMPARE(messages[0].text.split(QLatin1Char('\n')).size(), 3);
+        QVERIFY(!messages[0].text.contains(QLatin1Char('\r')));
         QVERIFY(
             !TIniFile(PreferencesPath()).ReadBool(QStringLiteral("Main"), QStringLiteral("FirstUse"), true));
     }

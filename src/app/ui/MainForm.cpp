@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kClientWidth = 868;
 constexpr int kClientHeight = 554;
@@ -209,6 +211,17 @@ void TMainForm::BuildMainPanel()
     labOutputDir = Caption(panBottomCenter, QStringLiteral("Output Path:"), 4, 78, 66);
     edtOutputDir = Named(new QLineEdit(panBottomCenter), "edtOutputDir");
     edtOutputDir->setGeometry(72, 78, 300, 22);
+    // The captions of the left column in full, their colons included: the
+    // boxes beside them start after the widest (at 72 when they fit there).
+    int captions = 0;
+    for (QLabel *caption : {labAudio, labProfile, labOutputDir})
+        captions = std::max(captions, caption->fontMetrics().horizontalAdvance(caption->text()));
+    const int fieldLeft = std::max(72, captions + 2);
+    for (QLabel *caption : {labAudio, labProfile, labOutputDir})
+        caption->setGeometry(0, caption->y(), fieldLeft - 2, caption->height());
+    for (QWidget *field : {static_cast<QWidget *>(cmbAudio), static_cast<QWidget *>(cmbProfile),
+                           static_cast<QWidget *>(edtOutputDir)})
+        field->move(fieldLeft, field->y());
     bbtnBrowser = Named(new QPushButton(QStringLiteral("&Browse"), panBottomCenter), "bbtnBrowser");
     bbtnBrowser->setGeometry(0, 77, 76, 24);
     bbtnOpen = Named(new QPushButton(QStringLiteral("&Open"), panBottomCenter), "bbtnOpen");
@@ -513,9 +526,9 @@ void TMainForm::FormResize()
     panBottomLeft->resize(w, panBottomLeft->height());
     bbtnSetting->move(panBottomCenter->width() - 90, bbtnSetting->y());
     bbtnOpen->move(panBottomCenter->width() - 90, bbtnOpen->y());
-    cmbProfile->resize(bbtnSetting->x() - 72, cmbProfile->height());
+    cmbProfile->resize(bbtnSetting->x() - cmbProfile->x(), cmbProfile->height());
     bbtnBrowser->move(bbtnOpen->x() - 83, bbtnBrowser->y());
-    edtOutputDir->resize(bbtnBrowser->x() - 72, edtOutputDir->height());
+    edtOutputDir->resize(bbtnBrowser->x() - edtOutputDir->x(), edtOutputDir->height());
     labCurProgress->move(panBottomLeft->width() - 25, labCurProgress->y());
     labTotalProgress->move(panBottomLeft->width() - 25, labTotalProgress->y());
     panCurrentProgress->resize(labCurProgress->x() - 105, panCurrentProgress->height());

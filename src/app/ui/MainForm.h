@@ -239,6 +239,11 @@ private:
 
     // >>> private dvd
     bool m_opening = false; // an open is running (it lets other handlers run)
+    // The Title column's width as the user dragged it (remembered in
+    // Preferences.ini); 0 while the user has set none and each open fits it.
+    int m_titleColumnWidth = 0;
+    bool m_fittingTitleColumn = false;
+    void FitTitleColumn();
     // <<< private dvd
     // >>> private tasks
     // <<< private tasks

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -19,6 +20,7 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kProfileKey = QStringLiteral("Profile");
 const QString kOutputPathKey = QStringLiteral("Output Path");
+const QString kTitleColumnKey = QStringLiteral("Title Column Width");
 
 // The inputs named on the command line: the lines of a ".tmp" list file given
 // first, or else every argument.
@@ -99,13 +101,21 @@ void TMainForm::RestoreChoices()
         cmbProfileChange();
     }
     edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, AppValues().ProgramDir));
+    const int titleColumn = ini.ReadInteger(kMain, kTitleColumnKey, 0);
+    if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
+        ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
+        m_titleColumnWidth = titleColumn;
+    }
 }
 
 void TMainForm::SaveChoices()
 {
     TIniFile ini(PreferencesPath());
-    if (!ini.WriteInteger(kMain, kProfileKey, cmbProfile->currentIndex()) ||
-        !ini.WriteString(kMain, kOutputPathKey, edtOutputDir->text()))
+    bool written = ini.WriteInteger(kMain, kProfileKey, cmbProfile->currentIndex()) &&
+                   ini.WriteString(kMain, kOutputPathKey, edtOutputDir->text());
+    if (written && m_titleColumnWidth > 0)
+        written = ini.WriteInteger(kMain, kTitleColumnKey, m_titleColumnWidth);
+    if (!written)
         ShowError(this, ini.LastError());
 }
 
