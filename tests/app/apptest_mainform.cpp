@@ -343,6 +343,43 @@ private Q_SLOTS:
         QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
     }
 
+    // The folder choosers start where the user was last: Open Dir in the
+    // last disc folder, Browse in the output folder, across runs too.
+    void folderChoosersStartWhereTheUserWas()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets");
+        QStringList startedIn;
+        QString answer;
+        SetFolderHandler([&](QWidget *, const QString &, QString &folder) {
+            startedIn << folder;
+            if (answer.isEmpty())
+                return false;
+            folder = answer;
+            return true;
+        });
+        {
+            TMainForm form;
+            form.show();
+            answer = disc;
+            form.sbtnOpenDir->click();
+            QVERIFY(form.TaskModel->TitleCount() > 0);
+            answer.clear();
+            form.sbtnOpenDir->click();
+            form.edtOutputDir->setText(m_dir.path() + QLatin1Char('/'));
+            form.bbtnBrowser->click();
+            form.close();
+        }
+        {
+            TMainForm form;
+            form.show();
+            form.sbtnOpenDir->click();
+            form.bbtnBrowser->click();
+        }
+        SetFolderHandler({});
+        const QString out = m_dir.path() + QLatin1Char('/');
+        QCOMPARE(startedIn, (QStringList{QString(), disc, out, disc, out}));
+    }
+
     void resizeArrangesTheBottomPanels()
     {
         TMainForm form;

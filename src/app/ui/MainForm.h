@@ -243,6 +243,7 @@ private:
     // Preferences.ini); 0 while the user has set none and each open fits it.
     int m_titleColumnWidth = 0;
     bool m_fittingTitleColumn = false;
+    QString m_lastDiscFolder; // where the folder chooser of Open Dir starts
     void FitTitleColumn();
     // <<< private dvd
     // >>> private tasks

@@ -155,6 +155,7 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         sbtnSegment->setEnabled(true);
         FitTitleColumn();
     }
+    m_lastDiscFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
 void TMainForm::FitTitleColumn()
@@ -184,7 +185,7 @@ void TMainForm::sbtnOpenDVDClick()
 void TMainForm::sbtnOpenDirClick()
 {
     PreviewStop();
-    QString folder;
+    QString folder = m_lastDiscFolder;
     if (BrowseForFolder(this, QStringLiteral("Please specify a DVD-ROM"), folder) && QDir(folder).exists())
         OpenDvdFolder(AddTrailingBackslash(folder));
 }
