@@ -458,13 +458,25 @@ void TMainForm::FormCreate(const QStringList &arguments)
     FormResize();
 }
 
+QSize TMainForm::FrameSizeNeeded()
+{
+    // A title bar and borders, as window managers draw them.
+    return QSize(kClientWidth + 16, kClientHeight + 48);
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        if (const QScreen *screen = this->screen()) {
+            // Centred, and never with its title bar or left edge off the screen.
+            const QRect area = screen->availableGeometry();
+            QPoint at = area.center() - rect().center();
+            at.setX(std::max(at.x(), area.left()));
+            at.setY(std::max(at.y(), area.top()));
+            move(at);
+        }
         FormShow();
     }
 }

@@ -49,6 +49,9 @@ public:
     void HideHintPanel();
     // Arranges the bottom panels for the current width of panMain.
     void FormResize();
+    // The room the window takes on a screen, in logical pixels: its fixed
+    // client area and a window manager's frame around it.
+    static QSize FrameSizeNeeded();
 
     // ---- layout (names as the program's controls are known) ----
     QWidget *panClient = nullptr;
