@@ -126,9 +126,10 @@ private Q_SLOTS:
         double best = 0;
         QElapsedTimer waited;
         waited.start();
-        while (best < 0.9 && waited.elapsed() < kWait && !navigator->Idle()) {
+        // The first subtitle, 0.2 s to 1.5 s into the title.
+        while (best < 0.9 && waited.elapsed() < kWait && navigator->PlaybackSeconds() < 1.6) {
             best = qMax(best, YellowBarShare(navigator->Frame(true)));
-            QTest::qWait(40);
+            QTest::qWait(30);
         }
         QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
     }

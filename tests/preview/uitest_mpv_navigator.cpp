@@ -207,18 +207,21 @@ private slots:
 
         Start(QStringLiteral("film_pal_169"));
         m_navigator->SetSubpicturePalette(titles[0].title.SubpicturePalette);
-        QVERIFY(m_navigator->PlayTitle(1, DVD_CMD_FLAG_Flush));
+        // Chapter 3: its subtitle is the first of the stream, which mpv
+        // drops unseen when the track is chosen after it has been read.
+        QVERIFY(m_navigator->PlayChapterInTitle(1, 3, DVD_CMD_FLAG_Flush));
         QVERIFY(m_navigator->SetSubpictureState(true, DVD_CMD_FLAG_None));
         QVERIFY(m_navigator->SelectSubpictureStream(0, DVD_CMD_FLAG_None));
-        WaitPlaying();
-        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->SubtitleTrack() != QLatin1String("no"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->FileLoaded(), kWait);
+        QVERIFY(m_navigator->SubtitleTrack() != QLatin1String("no"));
 
         double best = 0;
         QElapsedTimer waited;
         waited.start();
-        while (best < 0.9 && waited.elapsed() < kWait && !m_navigator->Idle()) {
+        // Until the end of this subtitle, 1.5 s into the chapter.
+        while (best < 0.9 && waited.elapsed() < kWait && m_navigator->PlaybackSeconds() < 1.6) {
             best = qMax(best, YellowBarShare(m_navigator->Frame(true)));
-            QTest::qWait(40);
+            QTest::qWait(30);
         }
         QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
         // The yellow is the subtitle's, not the picture's.

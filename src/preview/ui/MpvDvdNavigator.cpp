@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <mpv/client.h>
 
@@ -31,6 +32,7 @@ void SetOption(mpv_handle *mpv, const char *name, const char *value)
 }
 
 constexpr std::uint64_t kTrackListReply = 1;
+constexpr std::uint64_t kPreloadedHook = 2;
 
 } // namespace
 
@@ -119,6 +121,10 @@ void TMpvDvdNavigator::Activate()
     m_mpv = mpv;
     m_protocol = std::move(protocol);
     mpv_observe_property(m_mpv, kTrackListReply, "track-list", MPV_FORMAT_NONE);
+    // The subtitle track is chosen while mpv holds the opened stream, before
+    // it selects tracks and reads on: chosen later, the packets read in the
+    // meantime (the first subtitle of an item) are dropped unseen.
+    mpv_hook_add(m_mpv, kPreloadedHook, "on_preloaded", 0);
     mpv_set_wakeup_callback(m_mpv, WakeUp, this);
     m_state = TGraphState::Stopped;
 }
@@ -127,6 +133,7 @@ void TMpvDvdNavigator::DestroyCore()
 {
     if (!m_mpv)
         return;
+    ReleaseHook();
     mpv_handle *mpv = m_mpv;
     m_mpv = nullptr;
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
@@ -137,6 +144,7 @@ void TMpvDvdNavigator::DestroyCore()
 void TMpvDvdNavigator::Deactivate()
 {
     if (m_mpv) {
+        ReleaseHook();
         const char *stop[] = {"stop", nullptr};
         mpv_command(m_mpv, stop);
     }
@@ -151,6 +159,7 @@ void TMpvDvdNavigator::Clear()
 {
     if (!m_mpv)
         return;
+    ReleaseHook();
     const char *stop[] = {"stop", nullptr};
     mpv_command(m_mpv, stop);
     m_state = TGraphState::Stopped;
@@ -189,6 +198,7 @@ void TMpvDvdNavigator::Stop()
 {
     if (!m_mpv)
         return;
+    ReleaseHook();
     const char *stop[] = {"stop", nullptr};
     mpv_command(m_mpv, stop);
     mpv_set_property_string(m_mpv, "pause", "no");
@@ -208,6 +218,8 @@ void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
     m_request =
         std::make_shared<TDiscPlayRequest>(QFile::encodeName(m_device).toStdString(), title, chapter, seconds,
                                            QFile::encodeName(DiscReaderProgram()).toStdString());
+    ReleaseHook(); // an earlier item's, should it still wait
+    m_subtitleChosen = false;
     const std::string url = m_protocol->Offer(m_request);
     // mpv opens the subtitle decoder of this stream after loading it.
     SetDvdSubtitlePalette(m_palette);
@@ -250,7 +262,11 @@ bool TMpvDvdNavigator::SetSubpictureState(bool on, unsigned)
 {
     CheckNavigator();
     m_subtitlesOn = on;
+    if (!on)
+        m_subtitleChosen = true; // else the stream's choice follows
     ApplySubtitles();
+    if (m_subtitleChosen)
+        ReleaseHook();
     return true;
 }
 
@@ -260,17 +276,29 @@ bool TMpvDvdNavigator::SelectSubpictureStream(int stream, unsigned)
     if (stream < 0 || stream > 31)
         return false;
     m_subtitleStream = stream;
+    m_subtitleChosen = true;
     ApplySubtitles();
+    ReleaseHook();
     return true;
 }
 
-void TMpvDvdNavigator::ApplySubtitles()
+void TMpvDvdNavigator::ReleaseHook()
+{
+    if (!m_mpv || m_heldHook == 0)
+        return;
+    const std::uint64_t id = m_heldHook;
+    m_heldHook = 0;
+    ApplySubtitles(true);
+    mpv_hook_continue(m_mpv, id);
+}
+
+void TMpvDvdNavigator::ApplySubtitles(bool tracksKnown)
 {
     if (!m_mpv)
         return;
     mpv_set_property_string(m_mpv, "sub-visibility", m_subtitlesOn ? "yes" : "no");
     std::int64_t track = -1;
-    if (m_subtitlesOn && m_subtitleStream >= 0 && m_fileLoaded) {
+    if (m_subtitlesOn && m_subtitleStream >= 0 && (m_fileLoaded || tracksKnown)) {
         int physical = m_request ? m_request->PhysicalSubpictureStream(m_subtitleStream) : -1;
         if (physical < 0)
             physical = m_subtitleStream;
@@ -328,6 +356,21 @@ void TMpvDvdNavigator::ReadEvents()
             if (event->reply_userdata == kTrackListReply && m_fileLoaded)
                 ApplySubtitles();
             break;
+        case MPV_EVENT_HOOK: {
+            const auto *hook = static_cast<mpv_event_hook *>(event->data);
+            ReleaseHook();
+            m_heldHook = hook->id;
+            // The preview makes its subtitle choice right after the play call;
+            // mpv waits for it, but not for long.
+            if (m_subtitleChosen)
+                ReleaseHook();
+            else
+                QTimer::singleShot(500, this, [this, id = hook->id] {
+                    if (m_heldHook == id)
+                        ReleaseHook();
+                });
+            break;
+        }
         default:
             break;
         }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 struct mpv_handle;
@@ -76,7 +77,11 @@ signals:
 private:
     Q_INVOKABLE void ReadEvents();
     void Load(int title, int chapter, double seconds);
-    void ApplySubtitles();
+    // Selects the chosen subtitle track; tracksKnown: mpv has opened the
+    // stream (its track list is filled) though not yet announced it loaded.
+    void ApplySubtitles(bool tracksKnown = false);
+    // Lets mpv go on from its "on_preloaded" hook, the subtitle track chosen.
+    void ReleaseHook();
     void CheckNavigator() const;
     void DestroyCore();
 
@@ -94,4 +99,6 @@ private:
     bool m_subtitlesOn = false;
     int m_subtitleStream = -1;
     QList<quint32> m_palette;
+    std::uint64_t m_heldHook = 0;  // the hook mpv waits in, 0 when none
+    bool m_subtitleChosen = false; // the subtitle calls after the last play call have come
 };
