@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -65,6 +66,11 @@ public:
     virtual bool PlayAtTime(const TDvdTimeCode &time, unsigned flags) = 0;
     virtual bool SetSubpictureState(bool on, unsigned flags) = 0;
     virtual bool SelectSubpictureStream(int stream, unsigned flags) = 0;
+
+    // The 16 subpicture colours (0x00YYCrCb) of the program chain that the
+    // next play call plays: a subtitle's pixels name entries of it. Empty
+    // when not known.
+    virtual void SetSubpicturePalette(const QList<quint32> &) {}
 
     // Why the last play call's title could not be read to its end (a damaged
     // disc), said once; empty when nothing went wrong.

@@ -2,14 +2,19 @@
 #include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
+#include "tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -169,6 +174,210 @@ private Q_SLOTS:
         QCOMPARE(start->ButtonState(), 0);
         // The hidden Stop picture keeps its state.
         QCOMPARE(form.imgStop->ButtonState(), 0);
+    }
+
+    // The window's keys reach what they name, and the tooltips say them.
+    void keysReachTheirButtons()
+    {
+        TMainForm form;
+        form.show();
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QList<QUrl> opened;
+        SetUrlOpener([&](const QUrl &url) {
+            opened << url;
+            return true;
+        });
+        SetFolderHandler([](QWidget *, const QString &, QString &) { return false; });
+        QSignalSpy openDir(form.sbtnOpenDir, &QToolButton::clicked);
+        QSignalSpy openDvd(form.sbtnOpenDVD, &QToolButton::clicked);
+        QSignalSpy start(form.imgStart, &TPictureButton::clicked);
+
+        struct Case
+        {
+            const char *name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            std::function<int()> count;
+        };
+        const Case cases[] = {
+            {"Ctrl+O opens a folder", Qt::Key_O, Qt::ControlModifier, [&] { return int(openDir.count()); }},
+            {"Ctrl+D opens a disc", Qt::Key_D, Qt::ControlModifier, [&] { return int(openDvd.count()); }},
+            {"F1 opens the help", Qt::Key_F1, Qt::NoModifier, [&] { return int(opened.size()); }},
+            {"F5 starts", Qt::Key_F5, Qt::NoModifier, [&] { return int(m_messages.size()); }},
+            {"Ctrl+Return starts", Qt::Key_Return, Qt::ControlModifier,
+             [&] { return int(m_messages.size()); }},
+        };
+        for (const Case &c : cases) {
+            const int before = c.count();
+            QTest::keyClick(form.ltvTask, c.key, c.modifiers);
+            QVERIFY2(c.count() == before + 1, c.name);
+        }
+        QCOMPARE(opened.last(), QUrl::fromLocalFile(AppValues().HelpFile));
+        // Start with nothing checked answers so: the keys did start.
+        QCOMPARE(m_messages.last(), QStringLiteral("No Title or Chapter checked"));
+
+        // The picture buttons take the focus and a Space or an Enter.
+        QVERIFY(form.imgStart->focusPolicy() & Qt::TabFocus);
+        form.imgStart->setFocus();
+        QVERIFY(form.imgStart->hasFocus());
+        QTest::keyClick(form.imgStart, Qt::Key_Space);
+        QTest::keyClick(form.imgStart, Qt::Key_Return);
+        QCOMPARE(start.count(), 2);
+        // Escape does nothing while no conversion runs.
+        const int messages = m_messages.size();
+        QTest::keyClick(form.imgStart, Qt::Key_Escape);
+        QCOMPARE(m_messages.size(), messages);
+
+        for (const auto &[widget, keys] :
+             QList<QPair<QWidget *, QString>>{{form.sbtnOpenDir, QStringLiteral("Ctrl+O")},
+                                              {form.sbtnOpenDVD, QStringLiteral("Ctrl+D")},
+                                              {form.imgStart, QStringLiteral("F5")},
+                                              {form.imgStart, QStringLiteral("Ctrl+Return")},
+                                              {form.imgStop, QStringLiteral("Esc")},
+                                              {form.SpeedButton1, QStringLiteral("F1")}})
+            QVERIFY2(widget->toolTip().contains(keys), qPrintable(widget->toolTip()));
+        SetUrlOpener({});
+        SetFolderHandler({});
+    }
+
+    // When the desktop cannot open the help file, the web site or the output
+    // folder, a message says so and gives what to copy.
+    void whatCannotBeOpenedIsSaid()
+    {
+        TMainForm form;
+        form.show();
+        QList<TMessageRequest> shown;
+        SetMessageHandler([&](const TMessageRequest &request) {
+            shown << request;
+            return QMessageBox::Ok;
+        });
+        SetUrlOpener([](const QUrl &) { return false; });
+        form.edtOutputDir->setText(m_dir.path());
+        struct Case
+        {
+            const char *name;
+            QAbstractButton *button;
+            QString copied;
+        };
+        const Case cases[] = {
+            {"help", form.SpeedButton1, AppValues().HelpFile},
+            {"web site", form.SpeedButton3, ProgramInfo::Website()},
+            {"output folder", form.bbtnOpen, m_dir.path()},
+        };
+        for (const Case &c : cases) {
+            shown.clear();
+            c.button->click();
+            QVERIFY2(shown.size() == 1, c.name);
+            QVERIFY2(shown[0].text.contains(c.copied), qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains(QStringLiteral("could not be opened")),
+                     qPrintable(shown[0].text));
+            QCOMPARE(shown[0].owner, &form);
+        }
+        // Opened: nothing is said.
+        SetUrlOpener([](const QUrl &) { return true; });
+        shown.clear();
+        form.SpeedButton1->click();
+        QVERIFY(shown.isEmpty());
+        SetUrlOpener({});
+    }
+
+    // Texts shown whole: the Title column fits the titles after an open
+    // and keeps a width the user sets (across runs too), the captions keep
+    // their colons, the grids' names fit their column; a locked grid is grey.
+    void textsAreShownWhole()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.OpenDvdFolder(disc);
+            const QModelIndex title = form.ltvTask->model()->index(0, 0);
+            const QString name = title.data().toString();
+            QVERIFY(name.startsWith(QStringLiteral("Title01 [MPEG2")));
+            const int needed =
+                form.ltvTask->fontMetrics().horizontalAdvance(name) + form.ltvTask->iconSize().width();
+            QVERIFY2(form.ltvTask->visualRect(title).width() >= needed,
+                     qPrintable(
+                         QStringLiteral("%1 < %2").arg(form.ltvTask->visualRect(title).width()).arg(needed)));
+
+            // The user's width stays through the next open and is remembered.
+            form.ltvTask->header()->resizeSection(0, 150);
+            form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
+            QCOMPARE(form.ltvTask->header()->sectionSize(0), 150);
+
+            for (const auto &[caption, field] :
+                 QList<QPair<QLabel *, QWidget *>>{{form.labAudio, form.cmbAudio},
+                                                   {form.labProfile, form.cmbProfile},
+                                                   {form.labOutputDir, form.edtOutputDir}}) {
+                QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
+                         qPrintable(caption->text()));
+                QVERIFY2(caption->geometry().right() < field->x(), qPrintable(caption->text()));
+            }
+            const QFontMetrics grid(form.vleAdvanced->font());
+            QVERIFY(form.vleAdvanced->columnWidth(0) >=
+                    grid.horizontalAdvance(QStringLiteral("Bit Exact Algorithms")) + 3);
+
+            const auto darkPixels = [&] {
+                const QImage picture = form.vleVideo->viewport()->grab().toImage();
+                int dark = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) {
+                        const QColor c = picture.pixelColor(x, y);
+                        dark += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+                    }
+                return dark;
+            };
+            QVERIFY(darkPixels() > 0);          // black texts
+            form.ScrollBox1->setEnabled(false); // as during a conversion
+            QCOMPARE(darkPixels(), 0);
+            form.ScrollBox1->setEnabled(true);
+            form.close();
+        }
+        TMainForm again;
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
+        again.OpenDvdFolder(disc);
+        QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
+    }
+
+    // The folder choosers start where the user was last: Open Dir in the
+    // last disc folder, Browse in the output folder, across runs too.
+    void folderChoosersStartWhereTheUserWas()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets");
+        QStringList startedIn;
+        QString answer;
+        SetFolderHandler([&](QWidget *, const QString &, QString &folder) {
+            startedIn << folder;
+            if (answer.isEmpty())
+                return false;
+            folder = answer;
+            return true;
+        });
+        {
+            TMainForm form;
+            form.show();
+            answer = disc;
+            form.sbtnOpenDir->click();
+            QVERIFY(form.TaskModel->TitleCount() > 0);
+            answer.clear();
+            form.sbtnOpenDir->click();
+            form.edtOutputDir->setText(m_dir.path() + QLatin1Char('/'));
+            form.bbtnBrowser->click();
+            form.close();
+        }
+        {
+            TMainForm form;
+            form.show();
+            form.sbtnOpenDir->click();
+            form.bbtnBrowser->click();
+        }
+        SetFolderHandler({});
+        const QString out = m_dir.path() + QLatin1Char('/');
+        QCOMPARE(startedIn, (QStringList{QString(), disc, out, disc, out}));
     }
 
     void resizeArrangesTheBottomPanels()

@@ -93,6 +93,8 @@ private Q_SLOTS:
     void progressOfBothStages();
     void stopInEachStage_data();
     void stopInEachStage();
+    void keyboardStartsAndStops_data();
+    void keyboardStartsAndStops();
     void existingOutputInEachMode_data();
     void existingOutputInEachMode();
     void toolThatCannotBeStarted_data();
@@ -406,6 +408,51 @@ void ConversionWindowTest::stopInEachStage()
     // Stop while idle does nothing.
     m_form->imgStopClick();
     QCOMPARE(m_messages.size(), 1);
+}
+
+// Start and Stop without the mouse: the window's keys, or the focused
+// picture button's Space or Enter.
+void ConversionWindowTest::keyboardStartsAndStops_data()
+{
+    QTest::addColumn<int>("startKey");
+    QTest::addColumn<int>("startModifiers");
+    QTest::addColumn<bool>("onTheButton");
+    QTest::addColumn<int>("stopKey");
+    QTest::newRow("F5, Escape") << int(Qt::Key_F5) << 0 << false << int(Qt::Key_Escape);
+    QTest::newRow("Ctrl+Return, Escape")
+        << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << int(Qt::Key_Escape);
+    QTest::newRow("Space on Start, Enter on Stop") << int(Qt::Key_Space) << 0 << true << int(Qt::Key_Return);
+}
+
+void ConversionWindowTest::keyboardStartsAndStops()
+{
+    QFETCH(int, startKey);
+    QFETCH(int, startModifiers);
+    QFETCH(bool, onTheButton);
+    QFETCH(int, stopKey);
+    qputenv("FAKE_TOOL_PACE", "0.05");
+    CheckOnly({{1, 1}});
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QWidget *target = m_form->ltvTask;
+    if (onTheButton) {
+        m_form->imgStart->setFocus();
+        target = m_form->imgStart;
+    }
+    QTest::keyClick(target, Qt::Key(startKey), Qt::KeyboardModifiers(startModifiers));
+    QVERIFY(WaitForCurrent([](int current) { return current > 0; }));
+    VerifyBusy();
+    if (onTheButton) {
+        m_form->imgStop->setFocus();
+        target = m_form->imgStop;
+    } else {
+        target = m_form->focusWidget() ? m_form->focusWidget() : m_form.get();
+    }
+    QTest::keyClick(target, Qt::Key(stopKey));
+    QVERIFY(WaitForBatch());
+    QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Cancelled);
+    QCOMPARE(Messages(), QStringList{QStringLiteral("Cancel: The conversion is canceled.")});
+    VerifyIdle();
 }
 
 // ---------------------------------------------------------------- overwrite

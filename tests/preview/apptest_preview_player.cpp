@@ -8,9 +8,12 @@
 #include "dvd/LoadDvdTitles.h"
 #include "preview/ui/MpvDvdNavigator.h"
 #include "preview/ui/PreviewPlayer.h"
+#include "support/SubtitleBar.h"
 #include "tasks/TaskModel.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -84,6 +87,9 @@ private Q_SLOTS:
         // The first use showed the notice once and remembered it.
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, TPreviewPlayer::FirstUseText());
+        // Three lines, single-spaced: a carriage return would be a blank line in the box.
+        QCOMPARE(messages[0].text.split(QLatin1Char('\n')).size(), 3);
+        QVERIFY(!messages[0].text.contains(QLatin1Char('\r')));
         QVERIFY(
             !TIniFile(PreferencesPath()).ReadBool(QStringLiteral("Main"), QStringLiteral("FirstUse"), true));
     }
@@ -105,6 +111,27 @@ private Q_SLOTS:
         QCOMPARE(form->PreviewPlayer()->PreviewStart(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Chapter, 2, kWait);
         QCOMPARE(navigator->StartPosition().Title, 1);
+    }
+
+    // With a Sub Title chosen, the preview shows it in the disc's colours
+    // (the yellow bar of title 1, from 0.2 s into each chapter).
+    void theChosenSubtitleShowsInTheDiscsColours()
+    {
+        Focus(form->TaskModel->index(0, 0));
+        QCOMPARE(form->cmbSub->count(), 2);
+        form->cmbSub->setCurrentIndex(1);
+        form->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->SubtitleTrack() != QLatin1String("no"), kWait);
+        double best = 0;
+        QElapsedTimer waited;
+        waited.start();
+        // The first subtitle, 0.2 s to 1.5 s into the title.
+        while (best < 0.9 && waited.elapsed() < kWait && navigator->PlaybackSeconds() < 1.6) {
+            best = qMax(best, YellowBarShare(navigator->Frame(true)));
+            QTest::qWait(30);
+        }
+        QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
     }
 
     void openingADiscStopsThePreview()

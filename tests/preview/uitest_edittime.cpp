@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void typedStartMovesTheFirstThumbAndOkStoresTheText();
     void invalidTypedTimes_data();
     void invalidTypedTimes();
+    void thumbWaitsForTheWholeTime_data();
+    void thumbWaitsForTheWholeTime();
     void okRefusesRejectedText_data();
     void okRefusesRejectedText();
     void stepButtonsAtTheEnds();
@@ -86,6 +89,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void openAfterItemTrimmedBeforeTheNewStart();
     void openingRefused();
+    void refusalShowsCentredOnTheMainWindow();
     void paintsBandAndMarkersOverTheSlider();
 };
 
@@ -160,6 +164,40 @@ void EditTimeTest::typedStartMovesTheFirstThumbAndOkStoresTheText()
     QCOMPARE(item.DiscEndText, QStringLiteral("00:10:30"));
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<TaskItem *>(), &item);
+}
+
+// Typed key by key, a time passes through texts that are times of their
+// own ("00:00:0" is 0 seconds): the thumb stays put until the seconds are
+// typed, then goes to the typed time.
+void EditTimeTest::thumbWaitsForTheWholeTime_data()
+{
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("start") << true << "00:00:05" << 5;
+    QTest::newRow("end") << false << "00:09:59" << 599;
+}
+
+void EditTimeTest::thumbWaitsForTheWholeTime()
+{
+    QFETCH(bool, start);
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    TaskItem item = Chapter(0, 630, 300, 400);
+    QVERIFY(form->Open(&item, mainWindow));
+    QLineEdit *box = start ? form->edtStartTime : form->edtEndTime;
+    const auto thumb = [&] { return start ? form->tkbTime->MinPosition() : form->tkbTime->MaxPosition(); };
+    const int before = thumb();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    for (int i = 0; i < text.size(); ++i) {
+        QTest::keyClick(box, text.at(i).toLatin1());
+        if (i + 1 < text.size())
+            QVERIFY2(thumb() == before, qPrintable(box->text()));
+    }
+    QCOMPARE(thumb(), position);
+    QCOMPARE(box->text(), text);
 }
 
 void EditTimeTest::invalidTypedTimes_data()
@@ -371,6 +409,35 @@ void EditTimeTest::openingRefused()
     TaskItem item = Chapter(312, 630, 312, 630);
     QVERIFY(form->Open(&item, mainWindow));
     QCOMPARE(form->tkbTime->Min(), 312);
+}
+
+// The refusal of a zero-length item is owned by the dialog, which is not
+// shown then: the real message box still appears over the main window's
+// middle, not at the screen's top-left.
+void EditTimeTest::refusalShowsCentredOnTheMainWindow()
+{
+    SetMessageHandler({});
+    mainWindow->setGeometry(100, 100, 600, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+    QRect shownAt;
+    QString shownText;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QTRY_VERIFY(box->isVisible());
+        QTest::qWait(50);
+        shownAt = box->frameGeometry();
+        shownText = box->text();
+        box->accept();
+    });
+    TaskItem item = Chapter(12.5, 12.5, 12.5, 12.5);
+    QVERIFY(!form->Open(&item, mainWindow));
+    QCOMPARE(shownText, QStringLiteral("The Start Time is equal to the End Time."));
+    const QPoint offset = shownAt.center() - mainWindow->frameGeometry().center();
+    QVERIFY2(
+        offset.manhattanLength() <= 40,
+        qPrintable(
+            QStringLiteral("the box's middle is %1, %2 off the window's").arg(offset.x()).arg(offset.y())));
 }
 
 void EditTimeTest::paintsBandAndMarkersOverTheSlider()

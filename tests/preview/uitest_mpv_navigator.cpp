@@ -2,6 +2,7 @@
 #include "preview/ui/MpvDvdNavigator.h"
 
 #include "dvd/LoadDvdTitles.h"
+#include "support/SubtitleBar.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -191,6 +192,42 @@ private slots:
         QVERIFY(m_navigator->SetSubpictureState(false, DVD_CMD_FLAG_None));
         QCOMPARE(m_navigator->SubtitleTrack(), QStringLiteral("no"));
         QVERIFY(!m_navigator->SubtitlesVisible());
+    }
+
+    // The disc's subtitle is a yellow bar low in the picture, in every
+    // chapter from 0.2 s to 1.5 s; its pixels only name palette entries, and
+    // the palette of the title's program chain makes them yellow (without
+    // it, ffmpeg's decoder draws grey). The frame mpv shows must have it.
+    void subtitlesShowInTheDiscsColours()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
+        const QList<TTitleNode> titles = LoadDvdTitles(disc);
+        QVERIFY(!titles.isEmpty());
+        QCOMPARE(titles[0].title.SubpicturePalette.size(), 16);
+
+        Start(QStringLiteral("film_pal_169"));
+        m_navigator->SetSubpicturePalette(titles[0].title.SubpicturePalette);
+        // Chapter 3: its subtitle is the first of the stream, which mpv
+        // drops unseen when the track is chosen after it has been read.
+        QVERIFY(m_navigator->PlayChapterInTitle(1, 3, DVD_CMD_FLAG_Flush));
+        QVERIFY(m_navigator->SetSubpictureState(true, DVD_CMD_FLAG_None));
+        QVERIFY(m_navigator->SelectSubpictureStream(0, DVD_CMD_FLAG_None));
+        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->FileLoaded(), kWait);
+        QVERIFY(m_navigator->SubtitleTrack() != QLatin1String("no"));
+
+        double best = 0;
+        QElapsedTimer waited;
+        waited.start();
+        // Until the end of this subtitle, 1.5 s into the chapter.
+        while (best < 0.9 && waited.elapsed() < kWait && m_navigator->PlaybackSeconds() < 1.6) {
+            best = qMax(best, YellowBarShare(m_navigator->Frame(true)));
+            QTest::qWait(30);
+        }
+        QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
+        // The yellow is the subtitle's, not the picture's.
+        m_navigator->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(m_navigator->Paused(), kWait);
+        QVERIFY(YellowBarShare(m_navigator->Frame(false)) < 0.5);
     }
 
     // A title whose VOB is cut short ends with a word for the user; the

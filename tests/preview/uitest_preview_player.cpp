@@ -211,7 +211,7 @@ private slots:
             QCOMPARE(notice.icon, QMessageBox::Information);
             QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(notice.text.startsWith(
-                QStringLiteral("This product is not desinged for playing DVD movies, so it\n\r"
+                QStringLiteral("This product is not desinged for playing DVD movies, so it\n"
                                "may not play")));
         }
         QVERIFY(

@@ -2,8 +2,8 @@
 
 #include "app/ProgramInfo.h"
 #include "app/helpers/AppValues.h"
+#include "app/helpers/ui/Dialogs.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -141,7 +141,7 @@ void TAboutForm::OpenLink(const QString &address)
     if (linkOpener())
         linkOpener()(url);
     else
-        QDesktopServices::openUrl(url);
+        OpenWithDesktop(this, url);
 }
 
 void TAboutForm::labWebsiteClick()

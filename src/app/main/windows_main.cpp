@@ -3,6 +3,7 @@
 // start without loading the toolkit and the player's many libraries.
 #include "about/ui/AboutForm.h"
 #include "app/ui/MainForm.h"
+#include "app/ui/ScreenFit.h"
 #include "dvd/ui/OpenDVDForm.h"
 #include "preview/ui/EditTimeForm.h"
 #include "profiles/ui/SettingForm.h"
@@ -12,6 +13,7 @@
 
 extern "C" __attribute__((visibility("default"))) int VelmoraRunWindows(int argc, char **argv)
 {
+    FitScaleToScreen(argc, argv, TMainForm::FrameSizeNeeded());
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

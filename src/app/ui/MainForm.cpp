@@ -11,14 +11,16 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kClientWidth = 868;
@@ -129,6 +131,7 @@ void TMainForm::BuildLayout()
     BuildMainPanel();
     BuildRightPanel();
     BuildPopupMenu();
+    BuildShortcuts();
 
     tmrPreview = Named(new QTimer(this), "tmrPreview");
     tmrPreview->setInterval(1000);
@@ -211,6 +214,17 @@ void TMainForm::BuildMainPanel()
     labOutputDir = Caption(panBottomCenter, QStringLiteral("Output Path:"), 4, 78, 66);
     edtOutputDir = Named(new QLineEdit(panBottomCenter), "edtOutputDir");
     edtOutputDir->setGeometry(72, 78, 300, 22);
+    // The captions of the left column in full, their colons included: the
+    // boxes beside them start after the widest (at 72 when they fit there).
+    int captions = 0;
+    for (QLabel *caption : {labAudio, labProfile, labOutputDir})
+        captions = std::max(captions, caption->fontMetrics().horizontalAdvance(caption->text()));
+    const int fieldLeft = std::max(72, captions + 2);
+    for (QLabel *caption : {labAudio, labProfile, labOutputDir})
+        caption->setGeometry(0, caption->y(), fieldLeft - 2, caption->height());
+    for (QWidget *field : {static_cast<QWidget *>(cmbAudio), static_cast<QWidget *>(cmbProfile),
+                           static_cast<QWidget *>(edtOutputDir)})
+        field->move(fieldLeft, field->y());
     bbtnBrowser = Named(new QPushButton(QStringLiteral("&Browse"), panBottomCenter), "bbtnBrowser");
     bbtnBrowser->setGeometry(0, 77, 76, 24);
     bbtnOpen = Named(new QPushButton(QStringLiteral("&Open"), panBottomCenter), "bbtnOpen");
@@ -382,6 +396,42 @@ void TMainForm::BuildPopupMenu()
     pmiDVDVolume->setObjectName(QStringLiteral("pmiDVDVolume"));
 }
 
+// The keys users expect of a ripper's main window, shown in the tooltips of
+// what they press.
+void TMainForm::BuildShortcuts()
+{
+    const auto shortcut = [this](const QKeySequence &keys, auto handler) {
+        auto *s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, handler);
+        return s;
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { sbtnOpenDir->click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { sbtnOpenDVD->click(); });
+    const auto start = [this] {
+        if (imgStart->isVisible() && imgStart->isEnabled())
+            imgStartClick();
+    };
+    shortcut(QKeySequence(Qt::Key_F5), start);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), start);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), start);
+    // Escape stops a running conversion; the rest of the time it belongs to
+    // the controls (a grid's editor cancels with it), so the conversion
+    // enables it only while it runs.
+    m_stopShortcut = shortcut(QKeySequence(Qt::Key_Escape), [this] {
+        if (imgStop->isVisible())
+            imgStopClick();
+    });
+    m_stopShortcut->setEnabled(false);
+    shortcut(QKeySequence(Qt::Key_F1), [this] { SpeedButton1Click(); });
+
+    sbtnOpenDir->setToolTip(QStringLiteral("Open Dir (Ctrl+O)"));
+    sbtnOpenDVD->setToolTip(QStringLiteral("Open DVD (Ctrl+D)"));
+    imgStart->setToolTip(QStringLiteral("Start (F5 or Ctrl+Return)"));
+    imgStop->setToolTip(QStringLiteral("Stop (Esc)"));
+    SpeedButton1->setToolTip(QStringLiteral("Help (F1)"));
+}
+
 // ---------------------------------------------------------------- start-up
 
 void TMainForm::FormCreate(const QStringList &arguments)
@@ -411,13 +461,25 @@ void TMainForm::FormCreate(const QStringList &arguments)
     FormResize();
 }
 
+QSize TMainForm::FrameSizeNeeded()
+{
+    // A title bar and borders, as window managers draw them.
+    return QSize(kClientWidth + 16, kClientHeight + 48);
+}
+
 void TMainForm::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        if (const QScreen *screen = this->screen())
-            move(screen->availableGeometry().center() - rect().center());
+        if (const QScreen *screen = this->screen()) {
+            // Centred, and never with its title bar or left edge off the screen.
+            const QRect area = screen->availableGeometry();
+            QPoint at = area.center() - rect().center();
+            at.setX(std::max(at.x(), area.left()));
+            at.setY(std::max(at.y(), area.top()));
+            move(at);
+        }
         FormShow();
     }
 }
@@ -479,9 +541,9 @@ void TMainForm::FormResize()
     panBottomLeft->resize(w, panBottomLeft->height());
     bbtnSetting->move(panBottomCenter->width() - 90, bbtnSetting->y());
     bbtnOpen->move(panBottomCenter->width() - 90, bbtnOpen->y());
-    cmbProfile->resize(bbtnSetting->x() - 72, cmbProfile->height());
+    cmbProfile->resize(bbtnSetting->x() - cmbProfile->x(), cmbProfile->height());
     bbtnBrowser->move(bbtnOpen->x() - 83, bbtnBrowser->y());
-    edtOutputDir->resize(bbtnBrowser->x() - 72, edtOutputDir->height());
+    edtOutputDir->resize(bbtnBrowser->x() - edtOutputDir->x(), edtOutputDir->height());
     labCurProgress->move(panBottomLeft->width() - 25, labCurProgress->y());
     labTotalProgress->move(panBottomLeft->width() - 25, labTotalProgress->y());
     panCurrentProgress->resize(labCurProgress->x() - 105, panCurrentProgress->height());
@@ -525,12 +587,12 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::SpeedButton1Click()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(AppValues().HelpFile));
+    OpenWithDesktop(this, QUrl::fromLocalFile(AppValues().HelpFile));
 }
 
 void TMainForm::SpeedButton3Click()
 {
-    QDesktopServices::openUrl(QUrl(ProgramInfo::Website()));
+    OpenWithDesktop(this, QUrl(ProgramInfo::Website()));
 }
 
 void TMainForm::SpeedButton2Click()

@@ -49,6 +49,9 @@ public:
     void HideHintPanel();
     // Arranges the bottom panels for the current width of panMain.
     void FormResize();
+    // The room the window takes on a screen, in logical pixels: its fixed
+    // client area and a window manager's frame around it.
+    static QSize FrameSizeNeeded();
 
     // ---- layout (names as the program's controls are known) ----
     QWidget *panClient = nullptr;
@@ -216,6 +219,7 @@ private:
     void BuildRightPanel();
     void BuildMainPanel();
     void BuildPopupMenu();
+    void BuildShortcuts();
     void FormCreate(const QStringList &arguments);
     void FormShow();
     void FormClose();
@@ -233,10 +237,17 @@ private:
     void StopConversionForClose(); // closing during a batch
 
     bool m_shown = false;
+    class QShortcut *m_stopShortcut = nullptr; // Escape: Stop, while a conversion runs
     TPowerInhibitor *m_inhibitor = nullptr;
 
     // >>> private dvd
     bool m_opening = false; // an open is running (it lets other handlers run)
+    // The Title column's width as the user dragged it (remembered in
+    // Preferences.ini); 0 while the user has set none and each open fits it.
+    int m_titleColumnWidth = 0;
+    bool m_fittingTitleColumn = false;
+    QString m_lastDiscFolder; // where the folder chooser of Open Dir starts
+    void FitTitleColumn();
     // <<< private dvd
     // >>> private tasks
     // <<< private tasks

@@ -12,9 +12,9 @@
 #include "profiles/ui/SettingForm.h"
 #include "tasks/TaskModel.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QHash>
+#include <QShortcut>
 #include <QUrl>
 
 #include <exception>
@@ -96,10 +96,7 @@ public:
 
     bool TurnOffChecked(bool) override { return m_form.chkTurnoff->isChecked(); }
 
-    void OpenFolder(const QString &folder) override
-    {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-    }
+    void OpenFolder(const QString &folder) override { OpenWithDesktop(&m_form, QUrl::fromLocalFile(folder)); }
 
     void CloseProgram() override
     {
@@ -180,6 +177,7 @@ void TMainForm::LockUiForConversion(const QString &hint, bool turnOff)
         w->setEnabled(false);
     imgStart->hide();
     imgStop->show();
+    m_stopShortcut->setEnabled(true);
     ltvTask->setEnabled(false);
     panPreview->setEnabled(false);
     ScrollBox1->setEnabled(false);
@@ -197,6 +195,7 @@ void TMainForm::RestoreUiAfterConversion()
         w->setEnabled(true);
     imgStart->show();
     imgStop->hide();
+    m_stopShortcut->setEnabled(false);
     ltvTask->setEnabled(true);
     panPreview->setEnabled(true);
     ScrollBox1->setEnabled(true);
@@ -212,7 +211,7 @@ void TMainForm::imgStopClick()
 
 void TMainForm::bbtnOpenClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(edtOutputDir->text()));
+    OpenWithDesktop(this, QUrl::fromLocalFile(edtOutputDir->text()));
 }
 
 void TMainForm::StopConversionForClose()

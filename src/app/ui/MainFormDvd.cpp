@@ -12,9 +12,11 @@
 #include "tasks/ui/TaskTree.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QThread>
 
+#include <algorithm>
 #include <exception>
 
 // ---------------------------------------------------------------- task tree
@@ -84,6 +86,10 @@ void TMainForm::SetUpDvd()
     connect(pmiOpenDir, &QAction::triggered, sbtnOpenDir, &QToolButton::click);
     connect(pmiTrimTime, &QAction::triggered, this, [this] { sbtnSegmentClick(); });
     connect(pmiDVDVolume, &QAction::triggered, this, &TMainForm::pmiDVDVolumeClick);
+    connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
+            m_titleColumnWidth = width;
+    });
     connect(ltvTask, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PopupMenu1->popup(ltvTask->viewport()->mapToGlobal(pos)); });
 }
@@ -147,7 +153,23 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         ltvTask->scrollTo(TaskModel->index(0, 0), QAbstractItemView::PositionAtCenter);
         ltvTask->horizontalScrollBar()->setValue(horizontal);
         sbtnSegment->setEnabled(true);
+        FitTitleColumn();
     }
+    m_lastDiscFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+void TMainForm::FitTitleColumn()
+{
+    // A width the user has set stays; otherwise the titles' names
+    // ("Title01 [MPEG2 720x576 PAL 16:9]") are shown whole.
+    if (m_titleColumnWidth > 0)
+        return;
+    m_fittingTitleColumn = true;
+    ltvTask->resizeColumnToContents(TTaskModel::colTitle);
+    const int fitted = ltvTask->header()->sectionSize(TTaskModel::colTitle);
+    ltvTask->header()->resizeSection(TTaskModel::colTitle,
+                                     std::max(TTaskModel::ColumnWidth(TTaskModel::colTitle), fitted));
+    m_fittingTitleColumn = false;
 }
 
 void TMainForm::sbtnOpenDVDClick()
@@ -163,7 +185,7 @@ void TMainForm::sbtnOpenDVDClick()
 void TMainForm::sbtnOpenDirClick()
 {
     PreviewStop();
-    QString folder;
+    QString folder = m_lastDiscFolder;
     if (BrowseForFolder(this, QStringLiteral("Please specify a DVD-ROM"), folder) && QDir(folder).exists())
         OpenDvdFolder(AddTrailingBackslash(folder));
 }

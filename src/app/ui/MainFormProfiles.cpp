@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -19,6 +20,8 @@ namespace {
 const QString kMain = QStringLiteral("Main");
 const QString kProfileKey = QStringLiteral("Profile");
 const QString kOutputPathKey = QStringLiteral("Output Path");
+const QString kTitleColumnKey = QStringLiteral("Title Column Width");
+const QString kDiscFolderKey = QStringLiteral("Last Disc Folder");
 
 // The inputs named on the command line: the lines of a ".tmp" list file given
 // first, or else every argument.
@@ -99,13 +102,25 @@ void TMainForm::RestoreChoices()
         cmbProfileChange();
     }
     edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, AppValues().ProgramDir));
+    const int titleColumn = ini.ReadInteger(kMain, kTitleColumnKey, 0);
+    if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
+        ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
+        m_titleColumnWidth = titleColumn;
+    }
+    if (m_lastDiscFolder.isEmpty())
+        m_lastDiscFolder = ini.ReadString(kMain, kDiscFolderKey, QString());
 }
 
 void TMainForm::SaveChoices()
 {
     TIniFile ini(PreferencesPath());
-    if (!ini.WriteInteger(kMain, kProfileKey, cmbProfile->currentIndex()) ||
-        !ini.WriteString(kMain, kOutputPathKey, edtOutputDir->text()))
+    bool written = ini.WriteInteger(kMain, kProfileKey, cmbProfile->currentIndex()) &&
+                   ini.WriteString(kMain, kOutputPathKey, edtOutputDir->text());
+    if (written && m_titleColumnWidth > 0)
+        written = ini.WriteInteger(kMain, kTitleColumnKey, m_titleColumnWidth);
+    if (written && !m_lastDiscFolder.isEmpty())
+        written = ini.WriteString(kMain, kDiscFolderKey, m_lastDiscFolder);
+    if (!written)
         ShowError(this, ini.LastError());
 }
 
@@ -128,7 +143,8 @@ void TMainForm::cmbProfileChange()
 
 void TMainForm::bbtnBrowserClick()
 {
-    QString folder;
+    // The chooser starts in the current (remembered) output folder.
+    QString folder = edtOutputDir->text();
     if (BrowseForFolder(this, QStringLiteral("Select the output directory."), folder) &&
         QFileInfo(folder).isDir())
         edtOutputDir->setText(AddTrailingBackslash(folder));

@@ -1,6 +1,9 @@
 #include "app/ui/PictureButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 TPictureButton::TPictureButton(const std::array<QPixmap, 3> &pictures, QWidget *parent)
     : QLabel(parent), m_pictures(pictures)
@@ -8,6 +11,7 @@ TPictureButton::TPictureButton(const std::array<QPixmap, 3> &pictures, QWidget *
     setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(m_pictures[0].size());
+    setFocusPolicy(Qt::StrongFocus);
     Draw(Normal);
 }
 
@@ -51,4 +55,55 @@ void TPictureButton::mouseReleaseEvent(QMouseEvent *event)
     m_state = Hovered;
     if (rect().contains(event->position().toPoint()))
         Q_EMIT clicked();
+}
+
+void TPictureButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat()) {
+            m_keyDown = true;
+            Draw(Pressed);
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            Q_EMIT clicked();
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void TPictureButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat() || !m_keyDown) {
+        QLabel::keyReleaseEvent(event);
+        return;
+    }
+    m_keyDown = false;
+    Draw(m_state);
+    Q_EMIT clicked();
+}
+
+void TPictureButton::focusOutEvent(QFocusEvent *event)
+{
+    if (m_keyDown) {
+        m_keyDown = false;
+        Draw(m_state);
+    }
+    QLabel::focusOutEvent(event);
+}
+
+void TPictureButton::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(3, 3, -3, -3);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
 }

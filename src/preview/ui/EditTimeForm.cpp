@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
@@ -186,6 +187,9 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     connect(tmrRefresh, &QTimer::timeout, this, &TEditTimeForm::tmrRefreshTimer);
     edtStartTime->installEventFilter(this);
     edtEndTime->installEventFilter(this);
+    // Leaving a box (or Enter) takes any valid time, however it was written.
+    connect(edtStartTime, &QLineEdit::editingFinished, this, [this] { edtStartTimeKeyUp(true); });
+    connect(edtEndTime, &QLineEdit::editingFinished, this, [this] { edtEndTimeKeyUp(true); });
 }
 
 bool TEditTimeForm::Open(TaskItem *item, const TaskItem *, QWidget *mainWindow)
@@ -398,13 +402,28 @@ int TEditTimeForm::ValidEnd(const QString &text) const
     return t > tkbTime->MinPosition() && t <= tkbTime->Max() ? t : -1;
 }
 
-void TEditTimeForm::edtStartTimeKeyUp()
+namespace {
+
+// Whether a clock text is typed to its end: its seconds have two digits (and
+// perhaps a fraction). On the way to "00:00:05" the text "00:00:0" is a
+// valid time too, of 0 seconds; the thumb must not jump there and back.
+bool TypedToTheEnd(const QString &text)
+{
+    static const QRegularExpression complete(QStringLiteral(":\\s*\\d{2,}(\\.\\d*)?\\s*$"));
+    return complete.match(text).hasMatch();
+}
+
+} // namespace
+
+void TEditTimeForm::edtStartTimeKeyUp(bool finished)
 {
     const int t = ValidStart(edtStartTime->text());
     if (t == -1) {
         labLength->setText(InvalidStartText);
         return;
     }
+    if (!finished && !TypedToTheEnd(edtStartTime->text()))
+        return;
     if (t != tkbTime->MinPosition())
         tkbTime->Tag = 1; // the display update leaves the boxes alone once
     tkbTime->SetMinPosition(t);
@@ -415,13 +434,15 @@ void TEditTimeForm::edtStartTimeKeyUp()
     labLength->setText(LengthText());
 }
 
-void TEditTimeForm::edtEndTimeKeyUp()
+void TEditTimeForm::edtEndTimeKeyUp(bool finished)
 {
     const int t = ValidEnd(edtEndTime->text());
     if (t == -1) {
         labLength->setText(InvalidEndText);
         return;
     }
+    if (!finished && !TypedToTheEnd(edtEndTime->text()))
+        return;
     if (t != tkbTime->MaxPosition())
         tkbTime->Tag = 1;
     tkbTime->SetMaxPosition(t);

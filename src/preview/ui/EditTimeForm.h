@@ -62,8 +62,8 @@ public:
     void sbtnEndTimeClick();
     void btnOKClick();
     void btnCancelClick();
-    void edtStartTimeKeyUp();
-    void edtEndTimeKeyUp();
+    void edtStartTimeKeyUp(bool finished = false);
+    void edtEndTimeKeyUp(bool finished = false);
 
 Q_SIGNALS:
     // OK wrote new trim times into item: the task tree repaints it.

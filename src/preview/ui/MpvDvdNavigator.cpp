@@ -1,10 +1,12 @@
 #include "preview/ui/MpvDvdNavigator.h"
 
 #include "dvd/LoadDvdTitles.h"
+#include "preview/ui/SubpicturePalette.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <mpv/client.h>
 
@@ -30,6 +32,7 @@ void SetOption(mpv_handle *mpv, const char *name, const char *value)
 }
 
 constexpr std::uint64_t kTrackListReply = 1;
+constexpr std::uint64_t kPreloadedHook = 2;
 
 } // namespace
 
@@ -118,6 +121,10 @@ void TMpvDvdNavigator::Activate()
     m_mpv = mpv;
     m_protocol = std::move(protocol);
     mpv_observe_property(m_mpv, kTrackListReply, "track-list", MPV_FORMAT_NONE);
+    // The subtitle track is chosen while mpv holds the opened stream, before
+    // it selects tracks and reads on: chosen later, the packets read in the
+    // meantime (the first subtitle of an item) are dropped unseen.
+    mpv_hook_add(m_mpv, kPreloadedHook, "on_preloaded", 0);
     mpv_set_wakeup_callback(m_mpv, WakeUp, this);
     m_state = TGraphState::Stopped;
 }
@@ -126,6 +133,7 @@ void TMpvDvdNavigator::DestroyCore()
 {
     if (!m_mpv)
         return;
+    ReleaseHook();
     mpv_handle *mpv = m_mpv;
     m_mpv = nullptr;
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
@@ -136,6 +144,7 @@ void TMpvDvdNavigator::DestroyCore()
 void TMpvDvdNavigator::Deactivate()
 {
     if (m_mpv) {
+        ReleaseHook();
         const char *stop[] = {"stop", nullptr};
         mpv_command(m_mpv, stop);
     }
@@ -150,6 +159,7 @@ void TMpvDvdNavigator::Clear()
 {
     if (!m_mpv)
         return;
+    ReleaseHook();
     const char *stop[] = {"stop", nullptr};
     mpv_command(m_mpv, stop);
     m_state = TGraphState::Stopped;
@@ -188,6 +198,7 @@ void TMpvDvdNavigator::Stop()
 {
     if (!m_mpv)
         return;
+    ReleaseHook();
     const char *stop[] = {"stop", nullptr};
     mpv_command(m_mpv, stop);
     mpv_set_property_string(m_mpv, "pause", "no");
@@ -207,7 +218,11 @@ void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
     m_request =
         std::make_shared<TDiscPlayRequest>(QFile::encodeName(m_device).toStdString(), title, chapter, seconds,
                                            QFile::encodeName(DiscReaderProgram()).toStdString());
+    ReleaseHook(); // an earlier item's, should it still wait
+    m_subtitleChosen = false;
     const std::string url = m_protocol->Offer(m_request);
+    // mpv opens the subtitle decoder of this stream after loading it.
+    SetDvdSubtitlePalette(m_palette);
     m_title = title;
     m_fileLoaded = false;
     const char *load[] = {"loadfile", url.c_str(), "replace", nullptr};
@@ -247,7 +262,11 @@ bool TMpvDvdNavigator::SetSubpictureState(bool on, unsigned)
 {
     CheckNavigator();
     m_subtitlesOn = on;
+    if (!on)
+        m_subtitleChosen = true; // else the stream's choice follows
     ApplySubtitles();
+    if (m_subtitleChosen)
+        ReleaseHook();
     return true;
 }
 
@@ -257,17 +276,29 @@ bool TMpvDvdNavigator::SelectSubpictureStream(int stream, unsigned)
     if (stream < 0 || stream > 31)
         return false;
     m_subtitleStream = stream;
+    m_subtitleChosen = true;
     ApplySubtitles();
+    ReleaseHook();
     return true;
 }
 
-void TMpvDvdNavigator::ApplySubtitles()
+void TMpvDvdNavigator::ReleaseHook()
+{
+    if (!m_mpv || m_heldHook == 0)
+        return;
+    const std::uint64_t id = m_heldHook;
+    m_heldHook = 0;
+    ApplySubtitles(true);
+    mpv_hook_continue(m_mpv, id);
+}
+
+void TMpvDvdNavigator::ApplySubtitles(bool tracksKnown)
 {
     if (!m_mpv)
         return;
     mpv_set_property_string(m_mpv, "sub-visibility", m_subtitlesOn ? "yes" : "no");
     std::int64_t track = -1;
-    if (m_subtitlesOn && m_subtitleStream >= 0 && m_fileLoaded) {
+    if (m_subtitlesOn && m_subtitleStream >= 0 && (m_fileLoaded || tracksKnown)) {
         int physical = m_request ? m_request->PhysicalSubpictureStream(m_subtitleStream) : -1;
         if (physical < 0)
             physical = m_subtitleStream;
@@ -325,6 +356,21 @@ void TMpvDvdNavigator::ReadEvents()
             if (event->reply_userdata == kTrackListReply && m_fileLoaded)
                 ApplySubtitles();
             break;
+        case MPV_EVENT_HOOK: {
+            const auto *hook = static_cast<mpv_event_hook *>(event->data);
+            ReleaseHook();
+            m_heldHook = hook->id;
+            // The preview makes its subtitle choice right after the play call;
+            // mpv waits for it, but not for long.
+            if (m_subtitleChosen)
+                ReleaseHook();
+            else
+                QTimer::singleShot(500, this, [this, id = hook->id] {
+                    if (m_heldHook == id)
+                        ReleaseHook();
+                });
+            break;
+        }
         default:
             break;
         }
@@ -392,4 +438,56 @@ bool TMpvDvdNavigator::SubtitlesVisible() const
     if (m_mpv)
         mpv_get_property(m_mpv, "sub-visibility", MPV_FORMAT_FLAG, &visible);
     return visible != 0;
+}
+
+QImage TMpvDvdNavigator::Frame(bool withSubtitles) const
+{
+    if (!m_mpv)
+        return QImage();
+    mpv_node flag;
+    flag.format = MPV_FORMAT_STRING;
+    flag.u.string = const_cast<char *>(withSubtitles ? "subtitles" : "video");
+    mpv_node name;
+    name.format = MPV_FORMAT_STRING;
+    name.u.string = const_cast<char *>("screenshot-raw");
+    mpv_node values[2] = {name, flag};
+    mpv_node_list list;
+    list.num = 2;
+    list.values = values;
+    list.keys = nullptr;
+    mpv_node command;
+    command.format = MPV_FORMAT_NODE_ARRAY;
+    command.u.list = &list;
+    mpv_node result;
+    if (mpv_command_node(m_mpv, &command, &result) < 0)
+        return QImage();
+    QImage image;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        std::int64_t width = 0, height = 0, stride = 0;
+        const char *format = "";
+        const mpv_byte_array *data = nullptr;
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const char *key = result.u.list->keys[i];
+            const mpv_node &value = result.u.list->values[i];
+            if (std::strcmp(key, "w") == 0 && value.format == MPV_FORMAT_INT64)
+                width = value.u.int64;
+            else if (std::strcmp(key, "h") == 0 && value.format == MPV_FORMAT_INT64)
+                height = value.u.int64;
+            else if (std::strcmp(key, "stride") == 0 && value.format == MPV_FORMAT_INT64)
+                stride = value.u.int64;
+            else if (std::strcmp(key, "format") == 0 && value.format == MPV_FORMAT_STRING)
+                format = value.u.string;
+            else if (std::strcmp(key, "data") == 0 && value.format == MPV_FORMAT_BYTE_ARRAY)
+                data = value.u.ba;
+        }
+        // "bgr0" is a 32-bit pixel whose bytes are blue, green, red, unused:
+        // Qt's RGB32 on a little-endian machine.
+        if (data && std::strcmp(format, "bgr0") == 0 && width > 0 && height > 0 &&
+            std::int64_t(data->size) >= stride * height)
+            image = QImage(static_cast<const uchar *>(data->data), int(width), int(height), int(stride),
+                           QImage::Format_RGB32)
+                        .copy();
+    }
+    mpv_free_node_contents(&result);
+    return image;
 }

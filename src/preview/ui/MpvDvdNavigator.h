@@ -3,10 +3,13 @@
 #include "preview/DvdNavigator.h"
 #include "preview/ui/MpvDiscStream.h"
 
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 
 struct mpv_handle;
@@ -48,6 +51,7 @@ public:
     bool PlayAtTime(const TDvdTimeCode &time, unsigned flags) override;
     bool SetSubpictureState(bool on, unsigned flags) override;
     bool SelectSubpictureStream(int stream, unsigned flags) override;
+    void SetSubpicturePalette(const QList<quint32> &palette) override { m_palette = palette; }
     QString TakeError() override;
 
     // What is playing, for the curious and for tests.
@@ -62,6 +66,9 @@ public:
     bool Paused() const;                             // mpv's pause flag
     QString SubtitleTrack() const;                   // mpv's "sid": a track id, or "no"
     bool SubtitlesVisible() const;                   // mpv's "sub-visibility"
+    // The picture mpv shows now, at the video's own size, with the subtitle
+    // drawn in when withSubtitles; null when there is none.
+    QImage Frame(bool withSubtitles) const;
 
 signals:
     void PlaybackStarted(); // mpv has opened the stream of a play call
@@ -70,7 +77,11 @@ signals:
 private:
     Q_INVOKABLE void ReadEvents();
     void Load(int title, int chapter, double seconds);
-    void ApplySubtitles();
+    // Selects the chosen subtitle track; tracksKnown: mpv has opened the
+    // stream (its track list is filled) though not yet announced it loaded.
+    void ApplySubtitles(bool tracksKnown = false);
+    // Lets mpv go on from its "on_preloaded" hook, the subtitle track chosen.
+    void ReleaseHook();
     void CheckNavigator() const;
     void DestroyCore();
 
@@ -87,4 +98,7 @@ private:
     bool m_fileLoaded = false;
     bool m_subtitlesOn = false;
     int m_subtitleStream = -1;
+    QList<quint32> m_palette;
+    std::uint64_t m_heldHook = 0;  // the hook mpv waits in, 0 when none
+    bool m_subtitleChosen = false; // the subtitle calls after the last play call have come
 };

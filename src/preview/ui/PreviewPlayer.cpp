@@ -68,9 +68,10 @@ void TPreviewPlayer::SetSeekDelayFlag(int flag)
 
 QString TPreviewPlayer::FirstUseText()
 {
-    // The line breaks are a line feed followed by a carriage return.
-    return QStringLiteral("This product is not desinged for playing DVD movies, so it\n\r"
-                          "may not play some copyright (region) protected DVD properly.\n\r"
+    // One line feed per line break: a carriage return after it is a second
+    // break in a Qt label, and the notice came out double-spaced.
+    return QStringLiteral("This product is not desinged for playing DVD movies, so it\n"
+                          "may not play some copyright (region) protected DVD properly.\n"
                           "Note: Ripping copyright protected DVD is illegal in come countries.");
 }
 
@@ -162,6 +163,7 @@ void TPreviewPlayer::Play()
     m_previewLength =
         int(RoundHalfEven(ParseTimeText(item->DiscEndText) - ParseTimeText(item->DiscStartText)));
 
+    m_navigator.SetSubpicturePalette(title->SubpicturePalette);
     if (item->IsTitle)
         m_navigator.PlayTitle(item->Number, DVD_CMD_FLAG_Flush);
     else

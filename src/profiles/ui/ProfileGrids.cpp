@@ -1,5 +1,7 @@
 #include "profiles/ui/ProfileGrids.h"
 
+#include <algorithm>
+
 #include "app/helpers/AppValues.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
@@ -119,8 +121,17 @@ void TProfileGrids::SetInitialRows()
 
 void TProfileGrids::SetGridHeights()
 {
-    for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced})
+    int keys = 95;
+    for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced}) {
         grid->setFixedHeight(grid->RowCount() * TValueListEditor::RowPixels);
+        keys = std::max(keys, grid->KeyColumnFit());
+    }
+    // The main window's grids are narrow: their key columns, one width for
+    // the three, show names such as "Bit Exact Algorithms" whole, leaving
+    // the values room.
+    if (m_kind == MainWindow)
+        for (TValueListEditor *grid : {vleVideo, vleAudio, vleAdvanced})
+            grid->SetKeyColumnWidth(std::min(keys, 135));
 }
 
 void TProfileGrids::RepaintGrids()

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 namespace {
 enum ItemRoles {
@@ -28,14 +30,18 @@ public:
         const QPalette &pal = m_grid->palette();
         const QColor window = pal.color(QPalette::Base);
         QColor background;
-        QColor text = Qt::black;
+        // A grid locked during a conversion looks it: its texts are greyed.
+        const bool enabled = m_grid->isEnabled();
+        QColor text = enabled ? QColor(Qt::black) : pal.color(QPalette::Disabled, QPalette::Text);
         if (index.column() == 0) {
             background = pal.color(QPalette::Button);
             if (current)
                 background = m_grid->HasInputFocus() ? TValueListEditor::RowMarkerBlue() : window;
         } else {
             background = window;
-            if (isItem && m_grid->IsReadOnly(row) && !m_grid->IsPickList(row))
+            if (!enabled)
+                background = pal.color(QPalette::Disabled, QPalette::Base);
+            else if (isItem && m_grid->IsReadOnly(row) && !m_grid->IsPickList(row))
                 text = TValueListEditor::ReadOnlyGrey();
         }
         const QRect r = option.rect;
@@ -49,9 +55,31 @@ public:
         }
         painter->setPen(text);
         painter->setFont(option.font);
-        painter->drawText(r.adjusted(2, 2, -1, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                          index.data(Qt::DisplayRole).toString());
+        const QRect textRect = r.adjusted(2, 2, -1, 0);
+        // A text too long for its cell says so with an ellipsis; its tooltip has it whole.
+        const QString shown =
+            QFontMetrics(option.font)
+                .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, shown);
         painter->restore();
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty() && !FitsInCell(text, option))
+            QToolTip::showText(event->globalPos(), text, view);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+    static bool FitsInCell(const QString &text, const QStyleOptionViewItem &option)
+    {
+        return QFontMetrics(option.font).horizontalAdvance(text) <= option.rect.width() - 3;
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
@@ -268,6 +296,16 @@ void TValueListEditor::SetPickList(int index, const QStringList &choices)
 void TValueListEditor::SetKeyColumnWidth(int width)
 {
     setColumnWidth(0, width);
+}
+
+int TValueListEditor::KeyColumnFit() const
+{
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (int row = 0; row < ItemCount(); ++row)
+        if (const QTableWidgetItem *key = item(row, 0))
+            widest = std::max(widest, metrics.horizontalAdvance(key->text()));
+    return widest + 6; // the text's margins in its cell
 }
 
 bool TValueListEditor::HasInputFocus() const

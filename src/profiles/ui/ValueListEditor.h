@@ -55,6 +55,8 @@ public:
 
     // Width of the key column; the value column takes the rest of the grid.
     void SetKeyColumnWidth(int width);
+    // The width of key column that shows its longest key whole.
+    int KeyColumnFit() const;
 
     // True while the grid or its in-place editor has the input focus.
     bool HasInputFocus() const;

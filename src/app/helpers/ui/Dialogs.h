@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -21,6 +22,7 @@ struct TMessageRequest
 
 using TMessageHandler = std::function<QMessageBox::StandardButton(const TMessageRequest &)>;
 using TFolderHandler = std::function<bool(QWidget *owner, const QString &caption, QString &folder)>;
+using TUrlOpener = std::function<bool(const QUrl &url)>;
 
 // Shows a message box (or hands it to the installed handler) and returns the button pressed.
 QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &caption, const QString &text,
@@ -40,9 +42,16 @@ void ShowError(QWidget *owner, const QString &text);
 // that folder did not exist).
 bool BrowseForFolder(QWidget *owner, const QString &caption, QString &folder);
 
-// Test seams: install a handler (an empty function restores the real dialogs).
+// The desktop's "open" for a folder, a file or a web address. When nothing
+// opens it (no opener installed, or the opener refused), a message box owned
+// by owner says so and gives the path or address to copy. True when opened.
+bool OpenWithDesktop(QWidget *owner, const QUrl &url);
+
+// Test seams: install a handler (an empty function restores the real dialogs
+// and the desktop's opener).
 void SetMessageHandler(TMessageHandler handler);
 void SetFolderHandler(TFolderHandler handler);
+void SetUrlOpener(TUrlOpener opener);
 
 // "Process pending window messages".
 void ProcessPendingMessages();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The DVD subpicture palette for the preview's subtitles.
+//
+// A DVD subtitle carries only indices into the 16 colours of its program
+// chain, which the title-set information file holds. mpv demuxes the disc
+// stream with libavformat's MPEG-PS demuxer, which knows nothing of that
+// palette, and libmpv 0.35 passes no options to its subtitle decoder: left
+// alone, ffmpeg's DVD subtitle decoder guesses grey levels. So the palette
+// is handed to that decoder where it is opened: this module defines
+// avcodec_open2, which the dynamic linker binds ahead of libavcodec's for
+// libmpv (the program's own objects come first in its lookup order), adds
+// the decoder's "palette" option to DVD subtitle decoders opened without
+// one, and calls libavcodec's own function.
+
+// The 16 entries as the IFO holds them (0x00YYCrCb) as ffmpeg's "palette"
+// option text: 16 RGB colours "rrggbb" separated by ", ". Empty when the
+// list does not hold 16 entries.
+QString DvdPaletteOptionText(const QList<quint32> &yCrCb);
+
+// The palette that DVD subtitle decoders opened from now on receive; an
+// empty list for none (the decoder's own guess).
+void SetDvdSubtitlePalette(const QList<quint32> &yCrCb);
