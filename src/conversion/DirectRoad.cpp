@@ -26,11 +26,6 @@ int ChapterHolding(const QList<double> &starts, double time, int from = 1)
     return from;
 }
 
-int Clamp255(double v)
-{
-    return int(std::lround(std::clamp(v, 0.0, 255.0)));
-}
-
 // The profile's own picture filters, taken out of its switches so that they
 // can follow the subtitle in one filter graph (ffmpeg refuses "-vf" on a
 // picture that a filter graph makes).
@@ -104,27 +99,6 @@ QStringList BuildReaderArguments(const QString &videoTsPath, const TaskItem &ite
             QString::number(read.LastChapter), QString::number(angle)};
 }
 
-QString PaletteOption(const QList<quint32> &palette)
-{
-    if (palette.size() != 16)
-        return QString();
-    QStringList colours;
-    for (const quint32 entry : palette) {
-        // Studio-range BT.601, as a DVD player shows it.
-        const double y = 1.164 * (double((entry >> 16) & 0xff) - 16);
-        const double cr = double((entry >> 8) & 0xff) - 128;
-        const double cb = double(entry & 0xff) - 128;
-        const int r = Clamp255(y + 1.596 * cr);
-        const int g = Clamp255(y - 0.813 * cr - 0.391 * cb);
-        const int b = Clamp255(y + 2.018 * cb);
-        colours.append(QStringLiteral("%1%2%3")
-                           .arg(r, 2, 16, QLatin1Char('0'))
-                           .arg(g, 2, 16, QLatin1Char('0'))
-                           .arg(b, 2, 16, QLatin1Char('0')));
-    }
-    return colours.join(QLatin1Char(','));
-}
-
 QString ChapterMetadata(const TaskItem &title)
 {
     const QList<double> &starts = title.ChapterStartSeconds;
@@ -179,7 +153,7 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
             return result;
         }
     }
-    const QString palette = PaletteOption(title.SubtitlePalette);
+    const QString palette = DvdPaletteText(title.SubtitlePalette);
     const bool softSubtitle = subtitleId >= 0 && KeepsSoftSubtitles(options.OutputExtension);
     const bool burnSubtitle = subtitleId >= 0 && !softSubtitle;
 

@@ -44,11 +44,6 @@ TDirectRead PlanDirectRead(const TaskItem &item, const TaskItem &title, const TI
 QStringList BuildReaderArguments(const QString &videoTsPath, const TaskItem &item, const TaskItem &title,
                                  const TDirectRead &read);
 
-// The 16 subpicture colours (0x00YYCrCb, as the disc stores them) as ffmpeg's
-// "palette" option wants them: "rrggbb" each, comma-separated. Empty when
-// the list does not hold 16 colours.
-QString PaletteOption(const QList<quint32> &palette);
-
 // The chapter marks of a whole title in ffmpeg's metadata format, named
 // "Chapter 01", ...: one per chapter start, each ending where the next
 // starts, the last at the title's end. Empty when the title has no chapters.

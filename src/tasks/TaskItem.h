@@ -45,9 +45,6 @@ struct TaskItem
     QList<double> ChapterStartSeconds;
     double ExactLength = 0;
     int AngleIndex = 0;
-    // Titles only: the 16 subpicture colours (0x00YYCrCb) of the title's
-    // program chain, in which its subtitles are drawn. Empty when not known.
-    QList<quint32> SubpicturePalette;
     bool Checked = false;
     // Titles only: why the title cannot be read (its set or program chain is
     // damaged or missing); such a title cannot be checked. Empty when it can.

@@ -3,6 +3,7 @@
 // real test disc with the real reader and ffmpeg when things go wrong: Stop,
 // a failing ffmpeg, a disc that cannot be read to the item's end.
 
+#include "app/helpers/Helpers.h"
 #include "conversion/BatchDriver.h"
 #include "conversion/DirectRoad.h"
 #include "conversion/RipCommand.h"
@@ -127,7 +128,7 @@ TEST(DirectRead, ReaderFollowsTheChosenAngle)
 
 TEST(DirectArguments, PaletteAndChapterMarks)
 {
-    const QString palette = PaletteOption(SixChapterTitle().SubtitlePalette);
+    const QString palette = DvdPaletteText(SixChapterTitle().SubtitlePalette);
     const QStringList colours = palette.split(',');
     ASSERT_EQ(colours.size(), 16);
     EXPECT_EQ(colours[0], "000000"); // studio black
@@ -136,7 +137,7 @@ TEST(DirectArguments, PaletteAndChapterMarks)
     EXPECT_GT(rgb >> 16, 230);
     EXPECT_GT((rgb >> 8) & 0xff, 230);
     EXPECT_LT(rgb & 0xff, 30);
-    EXPECT_EQ(PaletteOption({0xd29210}), QString()); // not a whole palette
+    EXPECT_EQ(DvdPaletteText({0xd29210}), QString()); // not a whole palette
 
     const QString marks = ChapterMetadata(SixChapterTitle());
     EXPECT_TRUE(
@@ -177,7 +178,7 @@ TEST(DirectArguments, StreamsCutAndProfile)
     item.SubtitleIndex = 1;
     const TArgumentList burned = BuildDirectArguments(item, title, read, options);
     ASSERT_TRUE(burned.Ok());
-    const QString palette = PaletteOption(title.SubtitlePalette);
+    const QString palette = DvdPaletteText(title.SubtitlePalette);
     EXPECT_TRUE(text(burned).contains("-palette " + palette +
                                       " -f mpeg -i pipe:0 -filter_complex "
                                       "[0:v:0][0:i:0x20]overlay,yadif[picture] -map [picture] -map 0:i:0x81 "

@@ -203,10 +203,10 @@ private slots:
         const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
         const QList<TTitleNode> titles = LoadDvdTitles(disc);
         QVERIFY(!titles.isEmpty());
-        QCOMPARE(titles[0].title.SubpicturePalette.size(), 16);
+        QCOMPARE(titles[0].title.SubtitlePalette.size(), 16);
 
         Start(QStringLiteral("film_pal_169"));
-        m_navigator->SetSubpicturePalette(titles[0].title.SubpicturePalette);
+        m_navigator->SetSubpicturePalette(titles[0].title.SubtitlePalette);
         // Chapter 3: its subtitle is the first of the stream, which mpv
         // drops unseen when the track is chosen after it has been read.
         QVERIFY(m_navigator->PlayChapterInTitle(1, 3, DVD_CMD_FLAG_Flush));

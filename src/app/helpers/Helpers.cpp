@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -158,4 +159,32 @@ QString AbsolutePath(const QString &path)
         !absolute.endsWith(QLatin1Char('/')))
         absolute += QLatin1Char('/');
     return absolute;
+}
+
+namespace {
+int ClampColour(double v)
+{
+    return int(std::lround(std::clamp(v, 0.0, 255.0)));
+}
+} // namespace
+
+QString DvdPaletteText(const QList<quint32> &palette)
+{
+    if (palette.size() != 16)
+        return QString();
+    QStringList colours;
+    for (const quint32 entry : palette) {
+        // Studio-range BT.601, as a DVD player shows it.
+        const double y = 1.164 * (double((entry >> 16) & 0xff) - 16);
+        const double cr = double((entry >> 8) & 0xff) - 128;
+        const double cb = double(entry & 0xff) - 128;
+        const int r = ClampColour(y + 1.596 * cr);
+        const int g = ClampColour(y - 0.813 * cr - 0.391 * cb);
+        const int b = ClampColour(y + 2.018 * cb);
+        colours.append(QStringLiteral("%1%2%3")
+                           .arg(r, 2, 16, QLatin1Char('0'))
+                           .arg(g, 2, 16, QLatin1Char('0'))
+                           .arg(b, 2, 16, QLatin1Char('0')));
+    }
+    return colours.join(QLatin1Char(','));
 }

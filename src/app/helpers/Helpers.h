@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ QStringList SplitCommaList(const QString &text);
 
 // Rounds to the nearest whole number, halves to even, as everywhere in the program.
 long long RoundHalfEven(double value);
+
+// A DVD's 16 subpicture colours (0x00YYCrCb, as its IFO stores them) as
+// ffmpeg's DVD subtitle "palette" option wants them: "rrggbb" each,
+// comma-separated. Empty when the list does not hold 16 colours.
+QString DvdPaletteText(const QList<quint32> &palette);
 
 // Whether a file can be created in `folder` (tried, not guessed from the
 // permission bits, which say nothing of read-only file systems or of root).

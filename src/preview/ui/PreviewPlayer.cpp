@@ -163,7 +163,7 @@ void TPreviewPlayer::Play()
     m_previewLength =
         int(RoundHalfEven(ParseTimeText(item->DiscEndText) - ParseTimeText(item->DiscStartText)));
 
-    m_navigator.SetSubpicturePalette(title->SubpicturePalette);
+    m_navigator.SetSubpicturePalette(title->SubtitlePalette);
     if (item->IsTitle)
         m_navigator.PlayTitle(item->Number, DVD_CMD_FLAG_Flush);
     else

@@ -1,5 +1,7 @@
 #include "preview/ui/SubpicturePalette.h"
 
+#include "app/helpers/Helpers.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/dict.h>
@@ -25,11 +27,6 @@ std::string &CurrentPalette()
     return text;
 }
 
-int Clamp(double value)
-{
-    return std::clamp(int(value + 0.5), 0, 255);
-}
-
 using OpenFunction = int (*)(AVCodecContext *, const AVCodec *, AVDictionary **);
 
 OpenFunction LibraryOpen()
@@ -40,27 +37,9 @@ OpenFunction LibraryOpen()
 
 } // namespace
 
-QString DvdPaletteOptionText(const QList<quint32> &yCrCb)
-{
-    if (yCrCb.size() != 16)
-        return QString();
-    QStringList colours;
-    for (quint32 entry : yCrCb) {
-        // ITU-R BT.601 with video levels, as DVD players convert them.
-        const double y = 1.164 * (int((entry >> 16) & 0xFF) - 16);
-        const int cr = int((entry >> 8) & 0xFF) - 128;
-        const int cb = int(entry & 0xFF) - 128;
-        const int r = Clamp(y + 1.596 * cr);
-        const int g = Clamp(y - 0.813 * cr - 0.391 * cb);
-        const int b = Clamp(y + 2.018 * cb);
-        colours << QStringLiteral("%1").arg((r << 16) | (g << 8) | b, 6, 16, QLatin1Char('0'));
-    }
-    return colours.join(QStringLiteral(", "));
-}
-
 void SetDvdSubtitlePalette(const QList<quint32> &yCrCb)
 {
-    const std::string text = DvdPaletteOptionText(yCrCb).toStdString();
+    const std::string text = DvdPaletteText(yCrCb).toStdString();
     std::lock_guard<std::mutex> lock(PaletteMutex());
     CurrentPalette() = text;
 }

@@ -16,11 +16,6 @@
 // the decoder's "palette" option to DVD subtitle decoders opened without
 // one, and calls libavcodec's own function.
 
-// The 16 entries as the IFO holds them (0x00YYCrCb) as ffmpeg's "palette"
-// option text: 16 RGB colours "rrggbb" separated by ", ". Empty when the
-// list does not hold 16 entries.
-QString DvdPaletteOptionText(const QList<quint32> &yCrCb);
-
 // The palette that DVD subtitle decoders opened from now on receive; an
 // empty list for none (the decoder's own guess).
 void SetDvdSubtitlePalette(const QList<quint32> &yCrCb);
