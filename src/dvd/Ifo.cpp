@@ -332,9 +332,26 @@ TProgramChain ReadChain(TIfoReader &in, quint64 g, const TVTS_VOBS &vobs)
     for (unsigned j = 0; j < chain.ProgramCount; ++j)
         chain.ProgramMap.append(in.U8(map + j));
 
+    const quint64 playback = g + in.U16(g + 232);
+    const quint64 position = g + in.U16(g + 234);
+    for (unsigned c = 0; c < chain.CellCount; ++c) {
+        const quint64 entry = playback + 24 * quint64(c);
+        TCell cell;
+        const quint8 category = in.U8(entry);
+        // Block mode (first, inner or last cell of a block) and block type 1: an angle block.
+        cell.OtherAngle = (category & 0xc0) != 0 && (category & 0xc0) != 0x40 && (category & 0x30) == 0x10;
+        cell.FirstSector = in.U32(entry + 8);
+        cell.LastSector = in.U32(entry + 20);
+        if (in.U16(g + 234) != 0) {
+            cell.VobId = in.U16(position + 4 * quint64(c));
+            cell.CellId = in.U8(position + 4 * quint64(c) + 3);
+        }
+        chain.Cells.append(cell);
+    }
+
     // Programs take the cells strictly in sequence: each continues with the
     // entry after the last one the previous program used.
-    quint64 cell = g + in.U16(g + 232);
+    quint64 cell = playback;
     quint64 start = 0;
     for (unsigned j = 0; j < chain.ProgramCount; ++j) {
         const unsigned first = chain.ProgramMap[int(j)];

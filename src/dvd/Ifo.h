@@ -38,20 +38,41 @@ struct TVTS_VOBS
     QStringList SubtitleLanguages; // SubtitleCount language names, in stream order
 };
 
+// One cell of a program chain as the disc plays it: which piece of the
+// title set's VOBs it is.
+struct TCell
+{
+    unsigned VobId = 0;
+    unsigned CellId = 0;
+    quint32 FirstSector = 0; // the first VOBU's start, relative to the title set's VOBs
+    quint32 LastSector = 0;  // the last VOBU's end
+    // Within a camera-angle block: the cells of the other angles follow the
+    // first one and interleave with it on the disc.
+    bool OtherAngle = false;
+
+    bool operator==(const TCell &o) const
+    {
+        return VobId == o.VobId && CellId == o.CellId && FirstSector == o.FirstSector &&
+               LastSector == o.LastSector && OtherAngle == o.OtherAngle;
+    }
+};
+
 struct TProgramChain
 {
     unsigned ProgramCount = 0; // programs, which the program calls chapters
     unsigned CellCount = 0;
-    QString PlaybackTime;       // the chain's playing time as "h:mm:ss.zzz"
-    QList<unsigned> ProgramMap; // 1-based first cell of each program
-    QStringList ChapterLengths; // "h:mm:ss.zzz", one per program
-    QStringList ChapterStarts;  // from the start of the chain, "h:mm:ss.zzz"
-    QString AudioAvailable;     // AudioCount characters, '1' when the chain may play stream k
-    QString SubtitleAvailable;  // SubtitleCount characters, '1' when the chain may show stream k
-    QList<int> AudioStreamNumbers;  // per audio stream k: its number in the VOBs (0..7), -1 when not available
-    QList<int> SubtitleStreams4x3;  // per subtitle stream k: its subpicture stream (0..31) for 4:3, -1 when not
+    QString PlaybackTime;          // the chain's playing time as "h:mm:ss.zzz"
+    QList<unsigned> ProgramMap;    // 1-based first cell of each program
+    QStringList ChapterLengths;    // "h:mm:ss.zzz", one per program
+    QStringList ChapterStarts;     // from the start of the chain, "h:mm:ss.zzz"
+    QString AudioAvailable;        // AudioCount characters, '1' when the chain may play stream k
+    QString SubtitleAvailable;     // SubtitleCount characters, '1' when the chain may show stream k
+    QList<int> AudioStreamNumbers; // per audio stream k: its number in the VOBs (0..7), -1 when not available
+    QList<int>
+        SubtitleStreams4x3; // per subtitle stream k: its subpicture stream (0..31) for 4:3, -1 when not
     QList<int> SubtitleStreamsWide; // the same for a 16:9 picture
     QList<quint32> Palette;         // the 16 subpicture colours as 0x00YYCrCb
+    QList<TCell> Cells;             // CellCount cells in play order
 };
 
 struct TVTS_PGCI

@@ -81,6 +81,12 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
         };
         if (!title.Error.isEmpty())
             entry.insert(QStringLiteral("error"), title.Error);
+        if (title.DuplicateOf > 0)
+            entry.insert(QStringLiteral("duplicateOf"), title.DuplicateOf);
+        if (!title.Suspect.isEmpty())
+            entry.insert(QStringLiteral("suspect"), title.Suspect);
+        if (title.MainFeature)
+            entry.insert(QStringLiteral("mainFeature"), true);
         titleArray.append(entry);
     }
     const TDVDInformation &info = DVDInfo();

@@ -56,5 +56,7 @@ TaskItem AddTitleNode(const TIFO &ifo, const TProgramChain &chain, int number, i
 // The chapter items of a chain, for title `titleNumber`.
 QList<TaskItem> AddChapterNodes(const TProgramChain &chain, int titleNumber);
 
-// Which title the open checks: the longest readable one, the first of equals; -1 when none.
+// Which title the open checks: the main feature (the longest title that is
+// neither a duplicate nor a suspected fake, see JudgeTitles); without one the
+// longest readable title, the first of equals; -1 when none.
 int CheckLongestTitle(const QList<TTitleNode> &titles);

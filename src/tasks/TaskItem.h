@@ -45,6 +45,12 @@ struct TaskItem
     QList<double> ChapterStartSeconds;
     double ExactLength = 0;
     int AngleIndex = 0;
+    // Titles only: the earlier title (from 1) that plays exactly the same
+    // cells, why the title looks like a fake (empty when it does not), and
+    // whether it is the disc's main feature.
+    int DuplicateOf = 0;
+    QString Suspect;
+    bool MainFeature = false;
     bool Checked = false;
     // Titles only: why the title cannot be read (its set or program chain is
     // damaged or missing); such a title cannot be checked. Empty when it can.

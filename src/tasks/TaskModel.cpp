@@ -297,6 +297,11 @@ QString TTaskModel::ColumnText(const TaskItem &item, int column)
 {
     switch (column) {
     case colTitle:
+        if (item.DuplicateOf > 0)
+            return item.DisplayName +
+                   QStringLiteral("  = Title%1").arg(item.DuplicateOf, 2, 10, QLatin1Char('0'));
+        if (!item.Suspect.isEmpty())
+            return item.DisplayName + QStringLiteral("  (suspect)");
         return item.DisplayName;
     case colStart:
         // The comparison is exact: any trim at all is marked.
@@ -365,6 +370,13 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         if (!item.Error.isEmpty())
             return QStringLiteral("This title cannot be read: ") + item.Error;
+        if (index.column() == colTitle && item.DuplicateOf > 0)
+            return QStringLiteral("A copy of Title%1: it plays exactly the same part of the disc.")
+                .arg(item.DuplicateOf, 2, 10, QLatin1Char('0'));
+        if (index.column() == colTitle && !item.Suspect.isEmpty())
+            return QStringLiteral("Probably not the film but a decoy: %1.").arg(item.Suspect);
+        if (index.column() == colTitle && item.MainFeature)
+            return ColumnText(item, colTitle) + QStringLiteral(" (the main feature)");
         if (index.column() == colTitle || index.column() == colOutputFile)
             return ColumnText(item, index.column());
         return QVariant();

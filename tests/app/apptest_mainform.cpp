@@ -108,7 +108,9 @@ private Q_SLOTS:
                                    QStringLiteral("Uncheck All"),
                                    QString(),
                                    QStringLiteral("Edit Start && End Time"),
-                                   QStringLiteral("Change DVD Volume")};
+                                   QStringLiteral("Change DVD Volume"),
+                                   QString(),
+                                   QStringLiteral("Hide duplicates and suspect titles")};
         QStringList shown;
         for (QAction *action : form.PopupMenu1->actions())
             shown << action->text();
@@ -341,6 +343,47 @@ private Q_SLOTS:
         QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
         again.OpenDvdFolder(disc);
         QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
+    }
+
+    // A disc of decoys: copies and suspected fakes are marked with their
+    // reason, the film is checked, and the decoys can be hidden (remembered).
+    void decoyTitlesAreMarkedAndCanBeHidden()
+    {
+        const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/fake_titles");
+        {
+            TMainForm form;
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.OpenDvdFolder(disc);
+            const QAbstractItemModel *model = form.ltvTask->model();
+            QCOMPARE(model->rowCount(), 13);
+            const QModelIndex fake = model->index(0, 0), film = model->index(4, 0),
+                              copy = model->index(11, 0);
+            QVERIFY(fake.data().toString().endsWith(QStringLiteral("  (suspect)")));
+            QCOMPARE(
+                fake.data(Qt::ToolTipRole).toString(),
+                QStringLiteral("Probably not the film but a decoy: its cells jump backwards on the disc."));
+            QVERIFY(copy.data().toString().endsWith(QStringLiteral("  = Title05")));
+            QCOMPARE(copy.data(Qt::ToolTipRole).toString(),
+                     QStringLiteral("A copy of Title05: it plays exactly the same part of the disc."));
+            QCOMPARE(film.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            QVERIFY(film.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("(the main feature)")));
+
+            QVERIFY(!form.pmiHideDecoys->isChecked());
+            form.pmiHideDecoys->trigger();
+            for (int row = 0; row < 13; ++row)
+                QCOMPARE(form.ltvTask->isRowHidden(row, QModelIndex()), row != 4);
+            form.close();
+        }
+        TMainForm again;
+        again.show();
+        QVERIFY(again.pmiHideDecoys->isChecked());
+        again.OpenDvdFolder(disc);
+        QVERIFY(again.ltvTask->isRowHidden(0, QModelIndex()));
+        again.pmiHideDecoys->trigger();
+        QVERIFY(!again.ltvTask->isRowHidden(0, QModelIndex()));
+        again.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
+        QVERIFY(!again.ltvTask->isRowHidden(0, QModelIndex()));
     }
 
     // The folder choosers start where the user was last: Open Dir in the

@@ -290,6 +290,34 @@ TEST_F(FaithfulOutput, NoSubtitleWhenNoneIsChosen)
     }
 }
 
+// On a disc of ten fakes and two copies around the film, what converts
+// without a word is the film itself, in its order: every second of the
+// output is the film's at that time.
+TEST_F(FaithfulOutput, TheMainFeatureIsConvertedNotAFake)
+{
+    const QByteArray listed =
+        media::Run(kProgram, {QStringLiteral("--list"), kFixtures + QStringLiteral("fake_titles")});
+    EXPECT_TRUE(listed.contains("\"mainFeature\": true")) << listed.left(400).constData();
+    EXPECT_EQ(listed.count("\"duplicateOf\": 5"), 2);
+    EXPECT_EQ(listed.count("\"suspect\": "), 10);
+
+    for (const char *road : {"two-stage", "direct"}) {
+        SCOPED_TRACE(road);
+        const QString file = Convert(Common("fake_titles", road));
+        ASSERT_EQ(QFileInfo(file).fileName(), QStringLiteral("Title05.mp4"));
+        const QList<QByteArray> pictures = media::GreyPictures(file);
+        ASSERT_GE(pictures.size(), 290);
+        for (int at : {0, 50, 110, 170, 230, 290}) {
+            double difference = 0;
+            EXPECT_NEAR(
+                media::MostAlike(pictures[at], SourcePictures(QStringLiteral("film_pal_169")), &difference),
+                at, 1)
+                << "picture " << at;
+            EXPECT_LT(difference, 12);
+        }
+    }
+}
+
 // A whole title carries its chapter marks; a chapter or a trim does not.
 TEST_F(FaithfulOutput, DirectRoadMarksTheChaptersOfAWholeTitle)
 {

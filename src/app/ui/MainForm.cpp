@@ -394,6 +394,10 @@ void TMainForm::BuildPopupMenu()
     pmiTrimTime->setObjectName(QStringLiteral("pmiTrimTime"));
     pmiDVDVolume = PopupMenu1->addAction(QStringLiteral("Change DVD Volume"));
     pmiDVDVolume->setObjectName(QStringLiteral("pmiDVDVolume"));
+    PopupMenu1->addSeparator();
+    pmiHideDecoys = PopupMenu1->addAction(QStringLiteral("Hide duplicates and suspect titles"));
+    pmiHideDecoys->setObjectName(QStringLiteral("pmiHideDecoys"));
+    pmiHideDecoys->setCheckable(true);
 }
 
 // The keys users expect of a ripper's main window, shown in the tooltips of

@@ -141,6 +141,7 @@ public:
     QAction *pmiUncheck = nullptr;
     QAction *pmiTrimTime = nullptr;
     QAction *pmiDVDVolume = nullptr;
+    QAction *pmiHideDecoys = nullptr; // "Hide duplicates and suspect titles", checkable
 
     QTimer *tmrPreview = nullptr;          // the preview clock, 1000 ms
     QTimer *tmrPreviewDragDelay = nullptr; // the delayed seek, 200 ms
@@ -248,6 +249,8 @@ private:
     bool m_fittingTitleColumn = false;
     QString m_lastDiscFolder; // where the folder chooser of Open Dir starts
     void FitTitleColumn();
+    // Hides the titles that copy another or look like fakes while pmiHideDecoys is checked.
+    void ApplyHiddenTitles();
     // <<< private dvd
     // >>> private tasks
     // <<< private tasks

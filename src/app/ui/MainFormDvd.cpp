@@ -86,6 +86,7 @@ void TMainForm::SetUpDvd()
     connect(pmiOpenDir, &QAction::triggered, sbtnOpenDir, &QToolButton::click);
     connect(pmiTrimTime, &QAction::triggered, this, [this] { sbtnSegmentClick(); });
     connect(pmiDVDVolume, &QAction::triggered, this, &TMainForm::pmiDVDVolumeClick);
+    connect(pmiHideDecoys, &QAction::toggled, this, &TMainForm::ApplyHiddenTitles);
     connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
             m_titleColumnWidth = width;
@@ -155,7 +156,21 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         sbtnSegment->setEnabled(true);
         FitTitleColumn();
     }
+    ApplyHiddenTitles();
     m_lastDiscFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+void TMainForm::ApplyHiddenTitles()
+{
+    if (!TaskModel)
+        return;
+    const bool hide = pmiHideDecoys->isChecked();
+    for (int row = 0; row < TaskModel->TitleCount(); ++row) {
+        const TaskItem *title = TaskModel->Item(TaskModel->index(row, 0));
+        // The checked title stays in view: hiding it would hide what Start converts.
+        const bool decoy = title && !title->Checked && (title->DuplicateOf > 0 || !title->Suspect.isEmpty());
+        ltvTask->setRowHidden(row, QModelIndex(), hide && decoy);
+    }
 }
 
 void TMainForm::FitTitleColumn()

@@ -22,6 +22,7 @@ const QString kProfileKey = QStringLiteral("Profile");
 const QString kOutputPathKey = QStringLiteral("Output Path");
 const QString kTitleColumnKey = QStringLiteral("Title Column Width");
 const QString kDiscFolderKey = QStringLiteral("Last Disc Folder");
+const QString kHideDecoysKey = QStringLiteral("Hide Decoy Titles");
 
 // The inputs named on the command line: the lines of a ".tmp" list file given
 // first, or else every argument.
@@ -109,6 +110,7 @@ void TMainForm::RestoreChoices()
     }
     if (m_lastDiscFolder.isEmpty())
         m_lastDiscFolder = ini.ReadString(kMain, kDiscFolderKey, QString());
+    pmiHideDecoys->setChecked(ini.ReadBool(kMain, kHideDecoysKey, false));
 }
 
 void TMainForm::SaveChoices()
@@ -120,6 +122,10 @@ void TMainForm::SaveChoices()
         written = ini.WriteInteger(kMain, kTitleColumnKey, m_titleColumnWidth);
     if (written && !m_lastDiscFolder.isEmpty())
         written = ini.WriteString(kMain, kDiscFolderKey, m_lastDiscFolder);
+    if (written && pmiHideDecoys->isChecked())
+        written = ini.WriteBool(kMain, kHideDecoysKey, true);
+    else if (written && ini.ReadBool(kMain, kHideDecoysKey, false))
+        written = ini.WriteBool(kMain, kHideDecoysKey, false);
     if (!written)
         ShowError(this, ini.LastError());
 }

@@ -1,0 +1,120 @@
+// Telling the film from its decoys: duplicates, scrambled and repeating
+// titles, the main feature; on tables of cells and on a disc made the way
+// commercial discs are (one real title among ten fakes and two copies).
+
+#include "dvd/LoadDvdTitles.h"
+#include "dvd/TitleAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace {
+
+// A title of `set` playing cells given as first sectors (each 100 sectors long).
+TTitleCells Title(int set, std::initializer_list<int> firstSectors, double seconds = 60, int chapters = 1)
+{
+    TTitleCells t;
+    t.Set = set;
+    t.Seconds = seconds;
+    t.Chapters = chapters;
+    for (int first : firstSectors) {
+        TCell c;
+        c.VobId = 1;
+        c.CellId = unsigned(first / 100 + 1);
+        c.FirstSector = quint32(first);
+        c.LastSector = quint32(first + 99);
+        t.Cells.append(c);
+    }
+    return t;
+}
+
+struct TExpect
+{
+    int DuplicateOf;
+    const char *Suspect; // a piece of the reason, "" for none
+    bool Main;
+};
+
+void ExpectVerdicts(const QList<TTitleCells> &titles, const QList<TExpect> &expected)
+{
+    const QList<TTitleVerdict> got = JudgeTitles(titles);
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("title " + std::to_string(i + 1));
+        EXPECT_EQ(got[i].DuplicateOf, expected[i].DuplicateOf);
+        if (*expected[i].Suspect)
+            EXPECT_TRUE(got[i].Suspect.contains(QLatin1String(expected[i].Suspect)))
+                << got[i].Suspect.toStdString();
+        else
+            EXPECT_TRUE(got[i].Suspect.isEmpty()) << got[i].Suspect.toStdString();
+        EXPECT_EQ(got[i].MainFeature, expected[i].Main);
+    }
+}
+
+} // namespace
+
+TEST(TitleAnalysis, DuplicatesFakesAndTheMainFeature)
+{
+    // Four fakes of the film's length before the film, a copy after it, and a short extra.
+    ExpectVerdicts({Title(0, {300, 0, 100, 200}), Title(0, {0, 100, 100, 300}), Title(0, {0, 100, 200, 300}),
+                    Title(0, {0, 100, 200, 300}), Title(0, {500}, 10), Title(1, {0, 100, 200, 300})},
+                   {{0, "jump backwards", false},
+                    {0, "twice", false},
+                    {0, "", true},
+                    {3, "", false},
+                    {0, "", false},
+                    // The same sectors in another title set are other cells.
+                    {0, "", false}});
+
+    // Equal lengths: the most chapters, then the first.
+    ExpectVerdicts({Title(0, {0}, 60, 2), Title(0, {100}, 60, 5), Title(0, {200}, 60, 5)},
+                   {{0, "", false}, {0, "", true}, {0, "", false}});
+
+    // The cells of another camera angle interleave with the first angle's: no jump.
+    TTitleCells angles = Title(0, {0, 100, 200});
+    angles.Cells[1].OtherAngle = true;
+    angles.Cells[1].FirstSector = 10;
+    ExpectVerdicts({angles}, {{0, "", true}});
+
+    // Unreadable titles are judged by none; a disc of decoys only has no main feature.
+    TTitleCells unreadable;
+    ExpectVerdicts({unreadable, Title(0, {100, 0})}, {{0, "", false}, {0, "jump backwards", false}});
+}
+
+// The disc of decoys: title 5 is the film, titles 12 and 13 copy it, every other title scrambles or repeats
+// its cells.
+TEST(TitleAnalysis, TheRealTitleAmongFakesAndCopies)
+{
+    const QList<TTitleNode> titles = LoadDvdTitles(QStringLiteral(VELMORA_FIXTURE_DIR "/fake_titles"));
+    ASSERT_EQ(titles.size(), 13);
+    for (const TTitleNode &node : titles) {
+        const TaskItem &t = node.title;
+        SCOPED_TRACE(t.Number);
+        EXPECT_NEAR(t.ExactLength, 12, 0.1) << "every title has the film's length";
+        EXPECT_EQ(t.MainFeature, t.Number == 5);
+        EXPECT_EQ(t.DuplicateOf, t.Number >= 12 ? 5 : 0);
+        EXPECT_EQ(t.Suspect.isEmpty(), t.Number == 5 || t.Number >= 12) << t.Suspect.toStdString();
+    }
+    EXPECT_EQ(CheckLongestTitle(titles), 4);
+}
+
+// Discs without decoys: the title checked is the one the longest-title rule checks.
+TEST(TitleAnalysis, HonestDiscsKeepTheLongestTitle)
+{
+    for (const char *disc :
+         {"pal_two_sets", "ntsc_4x3", "two_pgcs", "many_titles", "film_pal_169", "film_ntsc_169"}) {
+        SCOPED_TRACE(disc);
+        const QList<TTitleNode> titles =
+            LoadDvdTitles(QStringLiteral(VELMORA_FIXTURE_DIR "/") + QLatin1String(disc));
+        ASSERT_FALSE(titles.isEmpty());
+        int longest = -1;
+        for (int t = 0; t < titles.size(); ++t) {
+            EXPECT_EQ(titles[t].title.DuplicateOf, 0);
+            EXPECT_TRUE(titles[t].title.Suspect.isEmpty()) << titles[t].title.Suspect.toStdString();
+            if (longest < 0 || titles[t].title.Duration > titles[longest].title.Duration)
+                longest = t;
+        }
+        EXPECT_EQ(CheckLongestTitle(titles), longest);
+    }
+}
