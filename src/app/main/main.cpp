@@ -17,12 +17,46 @@
 
 namespace {
 
+const char *const Version = "2.0";
+
+QString HelpText()
+{
+    return QStringLiteral(
+               "Velmora DVD to MPEG Ripper %1: rips the titles and chapters of a DVD-Video disc or folder.\n"
+               "\n"
+               "usage: velmora-ripper [FOLDER | LIST.tmp]   open the window (with a disc folder, or the "
+               "folders\n"
+               "                                            listed one per line in a .tmp file)\n"
+               "       velmora-ripper --list FOLDER         the disc's titles and chapters as JSON\n"
+               "       velmora-ripper --rip FOLDER ...      convert without a window (below)\n"
+               "       velmora-ripper --help | --version\n"
+               "\n")
+               .arg(QLatin1String(Version)) +
+           RipUsage() +
+           QStringLiteral(
+               "\n"
+               "exit status: 0 success; 1 a disc that cannot be read, an item that failed or a\n"
+               "cancelled run; 2 bad arguments.\n"
+               "The program runs itself with --read-title-table, --stream-title and --read-title to\n"
+               "read discs in child processes; those are not meant to be typed.\n");
+}
+
 // The commands that run without a window or a display.
 bool RunCommand(int argc, char **argv, int &status)
 {
     if (argc < 2)
         return false;
     const QString command = QString::fromLocal8Bit(argv[1]);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        QTextStream(stdout) << HelpText();
+        status = 0;
+        return true;
+    }
+    if (command == QLatin1String("--version")) {
+        std::printf("velmora-ripper %s\n", Version);
+        status = 0;
+        return true;
+    }
     if (command == QLatin1String("--list")) {
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
@@ -68,6 +102,13 @@ bool RunCommand(int argc, char **argv, int &status)
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
         status = RunRipCommand(arguments, out, err);
+        return true;
+    }
+    if (command.startsWith(QLatin1String("--"))) {
+        // A mistyped switch is not a folder to open in a window.
+        std::fprintf(stderr, "velmora-ripper: unknown switch %s (velmora-ripper --help lists them)\n",
+                     argv[1]);
+        status = 2;
         return true;
     }
     return false;
