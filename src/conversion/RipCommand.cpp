@@ -9,6 +9,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 
@@ -153,7 +155,9 @@ QString RipUsage()
         "             the disc (default: the Settings choice)\n"
         "  --audio    the audio track of each item's title, from 1 as the window lists them (default 1)\n"
         "  --subtitle the subtitle, from 1 as the window lists them after None; 0 is none (default)\n"
-        "  --angle    the camera angle, from 1 (default 1; the two-stage road reads the first)\n");
+        "  --angle    the camera angle, from 1 (default 1; the two-stage road reads the first)\n"
+        "  --json     progress and results as one JSON object per line on standard output\n"
+        "             (events item, progress, message and end)\n");
 }
 
 bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QString &error)
@@ -223,6 +227,8 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
             }
             ++i;
             target = number;
+        } else if (a == QLatin1String("--json")) {
+            parsed.Json = true;
         } else if (a == QLatin1String("--road")) {
             QString road;
             if (!value(parsed.HasRoad, road))
@@ -453,10 +459,64 @@ void TTerminalBatchView::SetItem(int index, int count, const QString &outputPath
     m_count = count;
     m_itemName = QFileInfo(outputPath).fileName();
     m_current = 0;
+    while (m_started.size() <= index)
+        m_started.append(QString());
+    m_started[index] = outputPath;
+    m_lastLine.clear();
+    if (m_json) {
+        Emit({{QStringLiteral("event"), QStringLiteral("item")},
+              {QStringLiteral("item"), index + 1},
+              {QStringLiteral("count"), count},
+              {QStringLiteral("output"), outputPath}});
+        return;
+    }
     m_err
         << QStringLiteral("%1/%2 %3: converting to %4").arg(index + 1).arg(count).arg(m_itemName, outputPath)
         << Qt::endl;
-    m_lastLine.clear();
+}
+
+void TTerminalBatchView::SetJson(QTextStream *out, bool direct)
+{
+    m_json = out;
+    m_direct = direct;
+}
+
+void TTerminalBatchView::Emit(const QJsonObject &object)
+{
+    *m_json << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
+}
+
+void TTerminalBatchView::JsonEnd(const TBatchSummary &summary, const QStringList &plannedOutputs)
+{
+    if (!m_json)
+        return;
+    static const char *const Outcomes[] = {"completed", "failed", "cancelled", "launch failed", "aborted"};
+    QJsonArray items;
+    for (int i = 0; i < plannedOutputs.size(); ++i) {
+        const QString path =
+            i < m_started.size() && !m_started[i].isEmpty() ? m_started[i] : plannedOutputs[i];
+        const bool started = i < m_started.size() && !m_started[i].isEmpty();
+        QJsonObject item{{QStringLiteral("item"), i + 1}, {QStringLiteral("output"), path}};
+        QString status = started ? QStringLiteral("not finished") : QStringLiteral("skipped");
+        if (summary.OutputFiles.contains(path))
+            status = QStringLiteral("converted");
+        for (const TItemFailure &f : summary.Failures) {
+            if (started && f.FileName == QFileInfo(path).fileName()) {
+                status = QStringLiteral("failed");
+                item.insert(QStringLiteral("reason"), f.Reason);
+            }
+        }
+        if (!started && summary.Outcome == TBatchOutcome::Cancelled)
+            status = QStringLiteral("not started");
+        item.insert(QStringLiteral("status"), status);
+        items.append(item);
+    }
+    Emit({{QStringLiteral("event"), QStringLiteral("end")},
+          {QStringLiteral("outcome"), QLatin1String(Outcomes[int(summary.Outcome)])},
+          {QStringLiteral("converted"), summary.Converted},
+          {QStringLiteral("skipped"), summary.Skipped},
+          {QStringLiteral("failed"), int(summary.Failures.size())},
+          {QStringLiteral("items"), items}});
 }
 
 QString TTerminalBatchView::ProgressLine() const
@@ -477,6 +537,25 @@ void TTerminalBatchView::PrintProgress(bool force)
     if (m_index < 0)
         return;
     const QString line = ProgressLine();
+    if (m_json) {
+        if (line == m_lastLine ||
+            (!force && m_sinceLine.isValid() && m_sinceLine.elapsed() < 900 && m_current < 100))
+            return;
+        m_lastLine = line;
+        m_sinceLine.start();
+        const QString stage = m_direct         ? QStringLiteral("direct")
+                              : m_current < 50 ? QStringLiteral("first")
+                                               : QStringLiteral("second");
+        Emit({{QStringLiteral("event"), QStringLiteral("progress")},
+              {QStringLiteral("item"), m_index + 1},
+              {QStringLiteral("stage"), stage},
+              {QStringLiteral("percent"), m_current},
+              {QStringLiteral("total"), m_total},
+              {QStringLiteral("frames"), m_frames},
+              {QStringLiteral("elapsed"), m_elapsed},
+              {QStringLiteral("remaining"), m_total >= 100 ? QStringLiteral("00:00:00") : m_remaining}});
+        return;
+    }
     if (line == m_lastLine)
         return;
     // At most about one line a second, whatever the rate of reports; the
@@ -490,6 +569,10 @@ void TTerminalBatchView::PrintProgress(bool force)
 
 void TTerminalBatchView::ShowMessage(const QString &text, const QString &caption, TMessageKind kind)
 {
+    if (m_json)
+        Emit({{QStringLiteral("event"), QStringLiteral("message")},
+              {QStringLiteral("caption"), caption},
+              {QStringLiteral("text"), text}});
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QStringLiteral("\n  "));
     const QString prefix = kind == TMessageKind::Warning ? QStringLiteral("warning: ") : QString();
@@ -519,6 +602,8 @@ bool TTerminalBatchView::AskYesNo(const QString &text, const QString &caption)
 
 void TTerminalBatchView::ShowProgress(const TProgressFigures &figures)
 {
+    if (!figures.FrameText.isEmpty())
+        m_frames = figures.FrameText;
     if (figures.CurrentPercent >= 0)
         m_current = figures.CurrentPercent;
     if (figures.TotalPercent >= 0)
@@ -686,8 +771,16 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     QObject::connect(&driver, &TBatchDriver::itemStarted, &driver,
                      [&](int index, const QString &path) { view.SetItem(index, count, path); });
 
+    QStringList planned;
+    if (args.Json) {
+        view.SetJson(&out, request.Road == TRoad::Direct);
+        for (const TBatchItem &b : items)
+            planned << TBatchDriver::OutputPathFor(AbsolutePath(args.OutputDir), request.VolumeName, b.Item,
+                                                   request.OutputExtension);
+    }
     bool started = false;
     const TBatchSummary summary = RunBatchToEnd(driver, request, started);
+    view.JsonEnd(summary, planned);
     if (!started)
         return RipExitUsage; // the refusal has been printed (e.g. a profile that cannot be resolved)
 
@@ -710,7 +803,8 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
                .arg(summary.Skipped)
                .arg(summary.Failures.size())
         << Qt::endl;
-    for (const QString &file : summary.OutputFiles)
-        out << file << Qt::endl;
+    if (!args.Json)
+        for (const QString &file : summary.OutputFiles)
+            out << file << Qt::endl;
     return RipExitStatus(summary);
 }

@@ -2,7 +2,7 @@
 
 // velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]
 //                [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]
-//                [--audio N] [--subtitle N] [--angle N]
+//                [--audio N] [--subtitle N] [--angle N] [--json]
 //
 // The conversion batch without a window: the same driver as the Start button,
 // with a view that writes to the terminal. Progress goes to standard error as
@@ -17,6 +17,7 @@
 #include "profiles/Profile.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,7 @@ struct TRipArguments
     int Audio = 0;     // --audio: the title's audio track, from 1 (0: the first)
     int Subtitle = -1; // --subtitle: the title's subtitle, from 1; 0 none (-1: not given, none)
     int Angle = 0;     // --angle: the camera angle, from 1 (0: the first)
+    bool Json = false; // --json: progress and results as JSON lines on standard output
 };
 
 // `arguments` are those after the program name, the first being "--rip".
@@ -103,7 +105,17 @@ public:
     // The progress line as it would be printed now.
     QString ProgressLine() const;
 
+    // From now on progress, messages and the end go to `out` as one JSON
+    // object per line (for scripts and other front ends), and no progress
+    // lines go to `err`. `direct` names the road, for the stage.
+    void SetJson(QTextStream *out, bool direct);
+    // The last line of a JSON run: the outcome and each item's output, status and reason.
+    void JsonEnd(const TBatchSummary &summary, const QStringList &plannedOutputs);
+    // The frames figure of the progress panel ("131 / 300").
+    void ShowFrames(const QString &frames) { m_frames = frames; }
+
 private:
+    void Emit(const QJsonObject &object);
     void PrintProgress(bool force);
 
     QTextStream &m_err;
@@ -117,6 +129,10 @@ private:
     QString m_remaining;
     QString m_lastLine;
     QElapsedTimer m_sinceLine;
+    QTextStream *m_json = nullptr;
+    bool m_direct = false;
+    QString m_frames;
+    QStringList m_started; // the output path of each item that started, by position
 };
 
 // Runs `request` through `driver` to its end in a local event loop. SIGINT

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -231,6 +234,57 @@ TEST_F(RipCommand, FailingToolsExitWithOne)
         EXPECT_FALSE(run.Err.contains(QLatin1String("2/2"))) << "no further item is tried";
         EXPECT_TRUE(OutputFiles().isEmpty());
     }
+}
+
+// --json: one object per line on standard output, for scripts: each item as
+// it starts, its progress, the messages, and at the end each item's output,
+// status and reason.
+TEST_F(RipCommand, JsonLinesForScripts)
+{
+    WritePreferences("[Main]\r\nProfile=0\r\nAsk=1\r\n");
+    Write(Output(QStringLiteral("Title02.avi")), "older");                            // answered No: skipped
+    m_env.insert(QStringLiteral("FAKE_FFMPEG_AUDIO_SECONDS"), QStringLiteral("0.5")); // every output is short
+    const TRun run = Run(
+        Common() + QStringList{QStringLiteral("--items"), QStringLiteral("1.1,2"), QStringLiteral("--json")},
+        "n\n");
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    QList<QJsonObject> lines;
+    for (const QString &line : run.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(line.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        lines << doc.object();
+    }
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.first(), (QJsonObject{{"event", "item"},
+                                          {"item", 1},
+                                          {"count", 2},
+                                          {"output", Output(QStringLiteral("Title01-Chapter01.avi"))}}));
+    bool first = false, second = false;
+    for (const QJsonObject &o : lines) {
+        if (o.value("event") != "progress")
+            continue;
+        first |= o.value("stage") == "first";
+        second |= o.value("stage") == "second";
+        for (const char *key : {"item", "percent", "total", "frames", "elapsed", "remaining"})
+            EXPECT_TRUE(o.contains(QLatin1String(key))) << key;
+    }
+    EXPECT_TRUE(first && second);
+    const QJsonObject end = lines.last();
+    EXPECT_EQ(end.value("event"), "end");
+    EXPECT_EQ(end.value("outcome"), "failed");
+    EXPECT_EQ(end.value("converted"), 0);
+    EXPECT_EQ(end.value("skipped"), 1);
+    const QJsonArray items = end.value("items").toArray();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].toObject().value("status"), "failed");
+    EXPECT_TRUE(
+        items[0].toObject().value("reason").toString().contains(QLatin1String("the audio lasts 0.5 s")))
+        << run.Out.toStdString();
+    EXPECT_EQ(items[1].toObject().value("status"), "skipped");
+    EXPECT_EQ(items[1].toObject().value("output"), Output(QStringLiteral("Title02.avi")));
+    EXPECT_FALSE(run.Err.contains(QLatin1String("1/2 Title01-Chapter01.avi: ")))
+        << "no progress lines for people";
 }
 
 TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
