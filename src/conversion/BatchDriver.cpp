@@ -1,6 +1,7 @@
 #include "conversion/BatchDriver.h"
 
 #include "app/helpers/Helpers.h"
+#include "dvd/Encryption.h"
 #include "dvd/LoadDvdTitles.h"
 #include "profiles/ProfileFormat.h"
 #include "tasks/OutputFileName.h"
@@ -407,7 +408,9 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
         return;
     case TRunOutcome::Failed:
     case TRunOutcome::Cancelled:
-        FailItem(QStringLiteral("the first stage ") + result.Detail);
+        FailItem(VobsAreEncrypted(m_request.VideoTsPath)
+                     ? EncryptedDiscMessage()
+                     : QStringLiteral("the first stage ") + result.Detail);
         return;
     case TRunOutcome::Finished:
         break;
@@ -505,8 +508,8 @@ void TBatchDriver::StartDirect()
 
 void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
 {
-    const QString stage =
-        m_phase == TPhase::Direct ? QStringLiteral("the conversion ") : QStringLiteral("the second stage ");
+    const bool direct = m_phase == TPhase::Direct;
+    const QString stage = direct ? QStringLiteral("the conversion ") : QStringLiteral("the second stage ");
     DropRun();
     DeleteChapterFile();
     if (!m_active)
@@ -524,7 +527,9 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
     }
     if (result.Outcome != TRunOutcome::Finished) {
         RemovePartial();
-        FailItem(stage + result.Detail);
+        // The disc reader of the direct road fails on an encrypted disc without libdvdcss.
+        FailItem(direct && VobsAreEncrypted(m_request.VideoTsPath) ? EncryptedDiscMessage()
+                                                                   : stage + result.Detail);
         return;
     }
     if (!IsNonEmptyFile(m_partialPath)) {

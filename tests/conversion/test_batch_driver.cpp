@@ -3,6 +3,7 @@
 // failures named at the end, the completion actions and the work folder.
 
 #include "conversion/BatchDriver.h"
+#include "dvd/Encryption.h"
 
 #include "support/ScopedEnv.h"
 
@@ -482,6 +483,42 @@ TEST_F(BatchTest, FailedItemsAreNamedAndTheBatchGoesOn)
         EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed, but these items failed:\n"
                                              "MY_DISC-Title03.mp4: the second stage wrote no output file"}));
     }
+}
+
+// A disc whose VOBs are CSS-scrambled fails in the first stage when
+// libdvdcss is missing: the user is told that, not a bare exit code.
+TEST_F(BatchTest, AnEncryptedDiscSaysWhatIsMissing)
+{
+    // One pack of video whose PES header marks it scrambled (or not).
+    const auto pack = [](bool scrambled) {
+        QByteArray p(2048, '\0');
+        const char header[] = {0, 0, 1, char(0xba), 0x44,       0,          4,
+                               0, 4, 1, 1,          char(0x89), char(0xc3), char(0xf8)};
+        p.replace(0, 14, QByteArray(header, 14));
+        const char pes[] = {0, 0, 1, char(0xe0), char(0x07), char(0xec), char(scrambled ? 0x90 : 0x80), 0, 0};
+        p.replace(14, 9, QByteArray(pes, 9));
+        return p;
+    };
+    const QString vob = dir.path() + "/My Disc/VIDEO_TS/VTS_01_1.VOB";
+    TScopedEnv env{{"FAKE_MENCODER_EXIT", "1"}, {"FAKE_TOOL_STEPS", "5"}};
+    for (const bool scrambled : {false, true}) {
+        SCOPED_TRACE(scrambled ? "scrambled" : "clear");
+        QFile f(vob);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pack(false) + pack(scrambled) + pack(false));
+        f.close();
+        EXPECT_EQ(VobsAreEncrypted(dir.path() + "/My Disc"), scrambled);
+        view.messages.clear();
+        finished = false;
+        const TaskItem t = Title(1, 0, 2);
+        ASSERT_TRUE(Run(Request({{t, t}})));
+        ASSERT_EQ(summary.Failures.size(), 1);
+        EXPECT_EQ(summary.Failures[0].Reason,
+                  scrambled ? EncryptedDiscMessage() : QStringLiteral("the first stage exited with code 1"));
+    }
+    EXPECT_TRUE(EncryptedDiscMessage().contains("libdvd-pkg"));
+    for (const char *disc : {"pal_two_sets", "film_pal_169", "fake_titles"})
+        EXPECT_FALSE(VobsAreEncrypted(QStringLiteral(VELMORA_FIXTURE_DIR "/") + QLatin1String(disc))) << disc;
 }
 
 TEST_F(BatchTest, ToolsThatCannotBeStarted)
