@@ -1,6 +1,7 @@
 #include "conversion/CommandLines.h"
 
 #include "app/helpers/Helpers.h"
+#include "dvd/DiscImage.h"
 #include "profiles/ProfileFormat.h"
 
 #include <QDir>
@@ -333,6 +334,9 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
 
 QString PreliminaryDrivePart(const QString &path)
 {
+    // An image is its own drive.
+    if (IsDiscImage(path))
+        return WithoutTrailingSeparator(path);
     const QStorageInfo storage(path);
     if (!storage.isValid() || storage.rootPath().isEmpty())
         return WithoutTrailingSeparator(path);

@@ -157,7 +157,8 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
 QString BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath);
 
 // The mount point of the file system holding `path`, without a trailing
-// separator (except for "/" itself); the path itself when it does not exist.
+// separator (except for "/" itself); the path itself when it does not exist
+// or is a disc image.
 QString PreliminaryDrivePart(const QString &path);
 
 // The second stage's arguments: " -y", the part of the intermediate file

@@ -3,6 +3,7 @@
 #include "app/helpers/AppValues.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
+#include "dvd/DiscImage.h"
 #include "profiles/ProfileFormat.h"
 
 #include <QDateTime>
@@ -144,7 +145,7 @@ QString RipUsage()
         "usage: velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]\n"
         "                      [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]\n"
         "                      [--audio N] [--subtitle N] [--angle N]\n"
-        "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder)\n"
+        "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder), or a DVD image (.iso)\n"
         "  --output   the folder that receives the converted files\n"
         "  --profile  a profile of the program's Profiles folder (default: the one last chosen)\n"
         "  --items    comma-separated: 3 is title 3, 3.2 is its chapter 2 (default: the longest title);\n"
@@ -670,7 +671,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     args.WorkDir = AbsolutePath(args.WorkDir);
 
     TAppValues &app = AppValues();
-    if (!QFileInfo(args.Folder).isDir())
+    if (!QFileInfo(args.Folder).isDir() && !IsDiscImage(args.Folder))
         return argumentError(QStringLiteral("the disc folder '%1' does not exist").arg(args.Folder));
     if (!QFileInfo(args.OutputDir).isDir())
         return argumentError(QStringLiteral("the output folder '%1' does not exist").arg(args.OutputDir));

@@ -34,7 +34,7 @@ QString RipUsage();
 // What the command line asks for. Empty texts and false flags: not given.
 struct TRipArguments
 {
-    QString Folder;    // the disc folder (or its VIDEO_TS folder)
+    QString Folder;    // the disc folder (or its VIDEO_TS folder), or a disc image
     QString OutputDir; // --output
     QString Profile;   // --profile: a profile's name as the window lists it
     QString Items;     // --items: '3' is title 3, '3.2' its chapter 2, comma-separated

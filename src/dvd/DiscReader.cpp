@@ -1,5 +1,6 @@
 #include "dvd/DiscReader.h"
 
+#include "dvd/DiscImage.h"
 #include "dvd/Ifo.h"
 
 #include <QDir>
@@ -237,8 +238,43 @@ QString TCheckedDiscFolder::SetProblem(const QString &ifoName) const
     return k < 0 ? QString() : m_setProblems.at(k);
 }
 
+namespace {
+
+// An image's table: its information files are copied out and checked as a
+// folder's are; the library reads the image itself when they are whole, else
+// the checked copies (a damaged file replaced by its .BUP).
+std::unique_ptr<TTitleTable> ReadImageTitleTable(const QString &image)
+{
+    auto table = std::make_unique<TTitleTable>();
+    const TImageInfoFiles files(image, QString());
+    if (!files.Error().isEmpty())
+        return table;
+    const TCheckedDiscFolder checked(files.Folder());
+    if (!checked.MenuReadable())
+        return table;
+    const QStringList ifoFiles = ListIfoFiles(files.Folder());
+    const std::unique_ptr<TDiscInfoSource> disc =
+        DVD_OpenDVD(checked.Folder() == files.Folder() ? image : checked.Folder());
+    table->Opened = disc->IsOpen();
+    for (int t = 0; t < disc->TitleCount(); ++t) {
+        TTitleEntry title;
+        title.Index = disc->IndexInfo(t);
+        title.Set = disc->TitleSet(t);
+        // An image has no folder listing for the layer to place sets in.
+        title.Index.IfoPosition =
+            title.Index.ChainIndex >= 0 ? IfoPositionOfTitleSet(ifoFiles, title.Set) : -1;
+        title.Angles = disc->TitleAngle(t);
+        table->Titles.push_back(title);
+    }
+    return table;
+}
+
+} // namespace
+
 std::unique_ptr<TTitleTable> ReadTitleTableHere(const QString &folder)
 {
+    if (IsDiscImage(folder))
+        return ReadImageTitleTable(folder);
     auto table = std::make_unique<TTitleTable>();
     const QString videoTs = FindVideoTsFolder(folder);
     const TCheckedDiscFolder checked(videoTs);

@@ -6,7 +6,7 @@
 // command, and the parent says what is wrong.
 //
 // The child is the program itself in a hidden mode:
-//   velmora-ripper --read-title-table FOLDER
+//   velmora-ripper --read-title-table FOLDER|IMAGE
 // It prints the table as lines of text on its standard output:
 //   velmora-title-table 1
 //   opened 0|1
@@ -73,9 +73,10 @@ private:
     QStringList m_repaired;
 };
 
-// The title table of `folder` read with libdvdread in this process, from the
-// checked folder (see TCheckedDiscFolder); positions are those of the real
-// folder's IFO listing. What the child runs; the tests use it directly.
+// The title table of `folder` (or of a disc image) read with libdvdread in
+// this process, from the checked folder (see TCheckedDiscFolder); positions
+// are those of the real folder's IFO listing (an image's: of its copied
+// information files). What the child runs; the tests use it directly.
 std::unique_ptr<TTitleTable> ReadTitleTableHere(const QString &folder);
 
 // The child's side: ReadTitleTableHere, printed (see above). Returns the

@@ -1,6 +1,7 @@
 #include "dvd/ListJson.h"
 
 #include "app/helpers/AppValues.h"
+#include "dvd/DiscImage.h"
 #include "dvd/LoadDvdTitles.h"
 #include "tasks/OutputFileName.h"
 
@@ -32,8 +33,8 @@ QJsonArray ToArray(const QStringList &list)
 
 int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        err << QStringLiteral("Cannot open \"%1\": no such folder.").arg(folder) << Qt::endl;
+    if (folder.isEmpty() || (!QFileInfo(folder).isDir() && !IsDiscImage(folder))) {
+        err << QStringLiteral("Cannot open \"%1\": no such folder or disc image.").arg(folder) << Qt::endl;
         return 1;
     }
     QList<TTitleNode> titles;

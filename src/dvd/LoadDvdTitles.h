@@ -43,6 +43,8 @@ QString &DiscReaderProgram();
 // outside its set's chains, or whose set cannot be read, is listed with the
 // reason in its Error and no chapters; the others keep their numbers. A
 // damaged VTS_nn_0.IFO is read from its .BUP when that is whole.
+// `folder` may also be a disc image (.iso): its information files are read
+// out of it, VideoTsPath is the image's absolute path and VolumeName its label.
 // `discOpened`, when given, tells whether the disc-information layer could open the folder;
 // `report` says what was wrong (a disc that cannot be opened gives no titles).
 QList<TTitleNode> LoadDvdTitles(const QString &folder, const TProgressCallback &progress = {},

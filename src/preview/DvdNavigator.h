@@ -50,8 +50,8 @@ public:
     virtual TGraphState State() const = 0;
 
     // Builds the playback chain for the disc whose VIDEO_TS.IFO is at
-    // videoTsIfoPath. Results are not reported; a volume that cannot be
-    // played simply shows nothing.
+    // videoTsIfoPath (or for the disc image at that path). Results are not
+    // reported; a volume that cannot be played simply shows nothing.
     virtual void RenderDvdVideoVolume(const QString &videoTsIfoPath, unsigned flags) = 0;
 
     virtual void Run() = 0;

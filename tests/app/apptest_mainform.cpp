@@ -95,14 +95,15 @@ private Q_SLOTS:
         QVERIFY(!form.imgStop->isVisible());
         QCOMPARE(form.imgStart->size(), QSize(133, 65));
         for (const char *name :
-             {"ltvTask",      "cmbAudio",     "cmbSub",       "cmbAngle",    "cmbProfile",  "bbtnSetting",
-              "edtOutputDir", "bbtnBrowser",  "bbtnOpen",     "sbtnOpenDVD", "sbtnOpenDir", "sbtnSegment",
-              "sbtnOptions",  "pgbCurrent",   "pgbTotal",     "labFrame",    "labElapsed",  "labRemaining",
-              "TrackBar",     "sbtnPlay",     "sbtnPause",    "sbtnStop",    "vleVideo",    "vleAudio",
-              "vleAdvanced",  "SpeedButton1", "SpeedButton2", "SpeedButton3"})
+             {"ltvTask",      "cmbAudio",    "cmbSub",       "cmbAngle",     "cmbProfile",  "bbtnSetting",
+              "edtOutputDir", "bbtnBrowser", "bbtnOpen",     "sbtnOpenDVD",  "sbtnOpenDir", "sbtnOpenImage",
+              "sbtnSegment",  "sbtnOptions", "pgbCurrent",   "pgbTotal",     "labFrame",    "labElapsed",
+              "labRemaining", "TrackBar",    "sbtnPlay",     "sbtnPause",    "sbtnStop",    "vleVideo",
+              "vleAudio",     "vleAdvanced", "SpeedButton1", "SpeedButton2", "SpeedButton3"})
             QVERIFY2(form.findChild<QWidget *>(QString::fromLatin1(name)), name);
         const QStringList popup = {QStringLiteral("Open DVD"),
                                    QStringLiteral("Open Directory"),
+                                   QStringLiteral("Open Image"),
                                    QString(),
                                    QStringLiteral("Check"),
                                    QStringLiteral("Uncheck All"),
@@ -191,7 +192,9 @@ private Q_SLOTS:
             return true;
         });
         SetFolderHandler([](QWidget *, const QString &, QString &) { return false; });
+        SetFileHandler([](QWidget *, const QString &, QString &) { return false; });
         QSignalSpy openDir(form.sbtnOpenDir, &QToolButton::clicked);
+        QSignalSpy openImage(form.sbtnOpenImage, &QToolButton::clicked);
         QSignalSpy openDvd(form.sbtnOpenDVD, &QToolButton::clicked);
         QSignalSpy start(form.imgStart, &TPictureButton::clicked);
 
@@ -205,6 +208,7 @@ private Q_SLOTS:
         const Case cases[] = {
             {"Ctrl+O opens a folder", Qt::Key_O, Qt::ControlModifier, [&] { return int(openDir.count()); }},
             {"Ctrl+D opens a disc", Qt::Key_D, Qt::ControlModifier, [&] { return int(openDvd.count()); }},
+            {"Ctrl+I opens an image", Qt::Key_I, Qt::ControlModifier, [&] { return int(openImage.count()); }},
             {"F1 opens the help", Qt::Key_F1, Qt::NoModifier, [&] { return int(opened.size()); }},
             {"F5 starts", Qt::Key_F5, Qt::NoModifier, [&] { return int(m_messages.size()); }},
             {"Ctrl+Return starts", Qt::Key_Return, Qt::ControlModifier,
@@ -234,6 +238,7 @@ private Q_SLOTS:
         for (const auto &[widget, keys] :
              QList<QPair<QWidget *, QString>>{{form.sbtnOpenDir, QStringLiteral("Ctrl+O")},
                                               {form.sbtnOpenDVD, QStringLiteral("Ctrl+D")},
+                                              {form.sbtnOpenImage, QStringLiteral("Ctrl+I")},
                                               {form.imgStart, QStringLiteral("F5")},
                                               {form.imgStart, QStringLiteral("Ctrl+Return")},
                                               {form.imgStop, QStringLiteral("Esc")},
@@ -241,6 +246,7 @@ private Q_SLOTS:
             QVERIFY2(widget->toolTip().contains(keys), qPrintable(widget->toolTip()));
         SetUrlOpener({});
         SetFolderHandler({});
+        SetFileHandler({});
     }
 
     // When the desktop cannot open the help file, the web site or the output

@@ -325,6 +325,65 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    // Open Image (button, popup entry) picks an .iso in the file chooser: its
+    // titles are listed as the folder's, with its label as the volume prefix;
+    // what is no DVD image is said, and the window goes on.
+    void openImageThroughTheFileChooser()
+    {
+        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        QTemporaryDir temp;
+        const QString text = temp.path() + QStringLiteral("/notes.iso");
+        QFile notes(text);
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray("holiday notes\n").repeated(5000));
+        notes.close();
+        const QString image = kFixtures + QStringLiteral("/images/two_pgcs.iso");
+        QStringList captions, startedAt;
+        QString answer;
+        SetFileHandler([&](QWidget *, const QString &caption, QString &file) {
+            captions << caption;
+            startedAt << file;
+            if (answer.isEmpty())
+                return false;
+            file = answer;
+            return true;
+        });
+
+        QTest::mouseClick(form->sbtnOpenImage, Qt::LeftButton);
+        QCOMPARE(captions, QStringList({"Please specify a DVD image"}));
+        QVERIFY(form->TaskModel->IsEmpty());
+
+        answer = image;
+        form->pmiOpenImage->trigger();
+        QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.first().text));
+        QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
+        QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
+        QCOMPARE(DVDInfo().VideoTsPath, image);
+        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("TWO_PGCS"));
+        const QModelIndex title2 = form->TaskModel->index(1, 0);
+        QCOMPARE(form->TaskModel->data(title2.siblingAtColumn(TTaskModel::colOutputFile)).toString(),
+                 QStringLiteral("TWO_PGCS-Title02.mp4"));
+        QCOMPARE(form->TaskModel->Item(title2)->AudioLanguages, QStringList({"en", "de"}));
+
+        // The chooser starts at the image opened last; a file that is no DVD image is said.
+        answer = text;
+        form->sbtnOpenImage->click();
+        QCOMPARE(startedAt.last(), QDir::toNativeSeparators(image));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(
+            messages.first().text,
+            QStringLiteral("\"notes.iso\" is not a DVD image: it holds no ISO 9660 or UDF file system."));
+        QVERIFY(form->TaskModel->IsEmpty());
+        QVERIFY(form->PanHint->isHidden());
+
+        // Then a folder opens as ever.
+        form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
+        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        SetFileHandler({});
+        DiscReaderProgram().clear();
+        DVDInfo().VolumeName.clear();
+    }
+
 private:
     std::unique_ptr<TMainForm> form;
     QList<TMessageRequest> messages;

@@ -201,6 +201,42 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), said);
         DiscReaderProgram().clear();
     }
+
+    // An opened DVD image previews as its folder does: the disc reader (a
+    // child, as in the program) plays the image itself, here a chapter of the
+    // second title set's title and then one of the first.
+    void anImagePlaysLikeItsFolder()
+    {
+        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        const QString image = kFixtures + QStringLiteral("/images/pal_two_sets.iso");
+        form->OpenDvdFolder(image);
+        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        QCOMPARE(DVDInfo().VideoTsPath, image);
+        const int said = messages.size();
+
+        const QModelIndex title2 = form->TaskModel->index(1, 0);
+        Focus(form->TaskModel->index(1, 0, title2)); // Title02, Chapter02
+        form->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        QCOMPARE(navigator->State(), TGraphState::Playing);
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 2, kWait);
+        QCOMPARE(navigator->StartPosition().Chapter, 2);
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->PlaybackSeconds() > 0.5, kWait);
+
+        const QModelIndex title1 = form->TaskModel->index(0, 0);
+        Focus(form->TaskModel->index(2, 0, title1)); // Title01, Chapter03
+        form->sbtnPlay->click();
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 1, kWait);
+        QCOMPARE(navigator->StartPosition().Chapter, 3);
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->PlaybackSeconds() > 0.5, kWait);
+        // Nothing said beyond the first use's notice.
+        QVERIFY(messages.size() <= said + 1);
+        for (int k = said; k < messages.size(); ++k)
+            QCOMPARE(messages[k].text, TPreviewPlayer::FirstUseText());
+        DiscReaderProgram().clear();
+        DVDInfo().VolumeName.clear();
+    }
 };
 
 QTEST_MAIN(PreviewInMainWindowTest)

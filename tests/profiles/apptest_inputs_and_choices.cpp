@@ -273,6 +273,12 @@ private Q_SLOTS:
             << ("/no/such/line\r\n\r\n" + Disc("many_titles").toLocal8Bit() + "\n" +
                 Disc("pal_two_sets").toLocal8Bit() + "/VIDEO_TS/VIDEO_TS.IFO\r\n\r\n")
             << VideoTs("pal_two_sets") << 2;
+        QTest::newRow("a disc image") << QStringList{Disc("images/many_titles.iso")} << QByteArray()
+                                      << Disc("images/many_titles.iso") << 12;
+        QTest::newRow("a list file naming a folder and an image")
+            << QStringList{QStringLiteral("LIST.TMP")}
+            << (Disc("ntsc_4x3").toLocal8Bit() + "\r\n" + Disc("images/two_pgcs.iso").toLocal8Bit() + "\r\n")
+            << Disc("images/two_pgcs.iso") << 2;
         QTest::newRow("a list file naming nothing")
             << QStringList{QStringLiteral("LIST.TMP"), Disc("ntsc_4x3")} << QByteArray("/no/such/line")
             << QString() << 0;
@@ -332,6 +338,14 @@ private Q_SLOTS:
         Drop(&app.form, {Disc("ntsc_4x3") + "/VIDEO_TS/VIDEO_TS.IFO", Disc("pal_two_sets")});
         QCOMPARE(Shown(), VideoTs("ntsc_4x3"));
         QCOMPARE(app.form.TaskModel->TitleCount(), 2);
+
+        // A dropped disc image opens itself, not the folder it lies in.
+        Drop(&app.form, {Disc("images/pal_two_sets.iso")});
+        QCOMPARE(Shown(), Disc("images/pal_two_sets.iso"));
+        QCOMPARE(app.form.TaskModel->TitleCount(), 2);
+        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("PAL_TWO_SETS"));
+        QVERIFY(m_messages.isEmpty());
+        DVDInfo().VolumeName.clear();
     }
 
     void browseForTheOutputFolder()

@@ -8,7 +8,7 @@ struct TDVDInformation
     QString Standard;     // "PAL" or "NTSC": the video standard of the title added last
     double FrameRate = 0; // 25 for PAL, 29.97 for NTSC
     QString VolumeName;   // prefix of every output file name; empty at start
-    QString VideoTsPath;  // the folder holding VIDEO_TS.IFO, ending in a separator
+    QString VideoTsPath;  // the folder holding VIDEO_TS.IFO, ending in a separator, or a disc image file
 };
 
 enum ConversionState { csIdle = 0, csConverting = 1, csCancelled = 2 };

@@ -1,6 +1,7 @@
 #include "app/ProgramInfo.h"
 #include "app/helpers/AppValues.h"
 #include "conversion/RipCommand.h"
+#include "dvd/DiscImage.h"
 #include "dvd/DiscReader.h"
 #include "dvd/ListJson.h"
 #include "preview/TitleBlockReader.h"
@@ -62,7 +63,7 @@ bool RunCommand(int argc, char **argv, int &status)
         QTextStream out(stdout);
         QTextStream err(stderr);
         if (argc != 3) {
-            err << "usage: velmora-ripper --list FOLDER\n";
+            err << "usage: velmora-ripper --list FOLDER|IMAGE\n";
             status = 2;
             return true;
         }
@@ -81,6 +82,14 @@ bool RunCommand(int argc, char **argv, int &status)
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         status = RunTitleTableReader(QString::fromLocal8Bit(argv[2]), out);
+        return true;
+    }
+    if (command == QLatin1String("--copy-info-files") && argc == 4) {
+        // A disc image's information files copied out for the parser, in a
+        // process of its own for the same reason.
+        QCoreApplication app(argc, argv);
+        QTextStream out(stdout);
+        status = RunInfoFileCopier(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), out);
         return true;
     }
     if (command == QLatin1String("--stream-title")) {

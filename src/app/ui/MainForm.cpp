@@ -180,12 +180,14 @@ void TMainForm::BuildMainPanel()
                              QStringLiteral("disc"));
     sbtnOpenDir = FlatButton(panToolbar, QStringLiteral("sbtnOpenDir"), QStringLiteral("Open Dir"),
                              QStringLiteral("folder"));
+    sbtnOpenImage = FlatButton(panToolbar, QStringLiteral("sbtnOpenImage"), QStringLiteral("Open Image"),
+                               QStringLiteral("image"));
     sbtnSegment = FlatButton(panToolbar, QStringLiteral("sbtnSegment"), QStringLiteral("Segment"),
                              QStringLiteral("scissors"));
     sbtnOptions = FlatButton(panToolbar, QStringLiteral("sbtnOptions"), QStringLiteral("Settings"),
                              QStringLiteral("gear"));
     int x = 4;
-    for (QToolButton *button : {sbtnOpenDVD, sbtnOpenDir, sbtnSegment, sbtnOptions}) {
+    for (QToolButton *button : {sbtnOpenDVD, sbtnOpenDir, sbtnOpenImage, sbtnSegment, sbtnOptions}) {
         button->setGeometry(x, 5, 96, 25);
         x += 100;
     }
@@ -378,6 +380,8 @@ void TMainForm::BuildPopupMenu()
     pmiOpenDVD->setObjectName(QStringLiteral("pmiOpenDVD"));
     pmiOpenDir = PopupMenu1->addAction(QStringLiteral("Open Directory"));
     pmiOpenDir->setObjectName(QStringLiteral("pmiOpenDir"));
+    pmiOpenImage = PopupMenu1->addAction(QStringLiteral("Open Image"));
+    pmiOpenImage->setObjectName(QStringLiteral("pmiOpenImage"));
     PopupMenu1->addSeparator();
     pmiCheck = Named(PopupMenu1->addMenu(QStringLiteral("Check")), "pmiCheck");
     pmiCheckTitleChapter = pmiCheck->addAction(QStringLiteral("All Titles and Chapters"));
@@ -412,6 +416,7 @@ void TMainForm::BuildShortcuts()
     };
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { sbtnOpenDir->click(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { sbtnOpenDVD->click(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { sbtnOpenImage->click(); });
     const auto start = [this] {
         if (imgStart->isVisible() && imgStart->isEnabled())
             imgStartClick();
@@ -431,6 +436,7 @@ void TMainForm::BuildShortcuts()
 
     sbtnOpenDir->setToolTip(QStringLiteral("Open Dir (Ctrl+O)"));
     sbtnOpenDVD->setToolTip(QStringLiteral("Open DVD (Ctrl+D)"));
+    sbtnOpenImage->setToolTip(QStringLiteral("Open a DVD image, an .iso file (Ctrl+I)"));
     imgStart->setToolTip(QStringLiteral("Start (F5 or Ctrl+Return)"));
     imgStop->setToolTip(QStringLiteral("Stop (Esc)"));
     SpeedButton1->setToolTip(QStringLiteral("Help (F1)"));

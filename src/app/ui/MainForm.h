@@ -71,6 +71,7 @@ public:
     QWidget *panToolbar = nullptr;
     QToolButton *sbtnOpenDVD = nullptr;
     QToolButton *sbtnOpenDir = nullptr;
+    QToolButton *sbtnOpenImage = nullptr;
     QToolButton *sbtnSegment = nullptr;
     QToolButton *sbtnOptions = nullptr;
 
@@ -134,6 +135,7 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *pmiOpenDVD = nullptr;
     QAction *pmiOpenDir = nullptr;
+    QAction *pmiOpenImage = nullptr;
     QMenu *pmiCheck = nullptr;
     QAction *pmiCheckTitleChapter = nullptr;
     QAction *pmiCheckTitle = nullptr;
@@ -164,6 +166,7 @@ public:
     void OpenDvdFolder(const QString &folder);
     void sbtnOpenDVDClick();
     void sbtnOpenDirClick();
+    void sbtnOpenImageClick();
     // <<< dvd
 
     // >>> tasks
@@ -248,6 +251,7 @@ private:
     int m_titleColumnWidth = 0;
     bool m_fittingTitleColumn = false;
     QString m_lastDiscFolder; // where the folder chooser of Open Dir starts
+    QString m_lastImage;      // where the file chooser of Open Image starts
     void FitTitleColumn();
     // Hides the titles that copy another or look like fakes while pmiHideDecoys is checked.
     void ApplyHiddenTitles();

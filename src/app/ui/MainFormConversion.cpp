@@ -173,7 +173,8 @@ void TMainForm::imgStartClick()
 void TMainForm::LockUiForConversion(const QString &hint, bool turnOff)
 {
     for (QWidget *w : {static_cast<QWidget *>(sbtnOpenDVD), static_cast<QWidget *>(sbtnOpenDir),
-                       static_cast<QWidget *>(sbtnSegment), static_cast<QWidget *>(sbtnOptions)})
+                       static_cast<QWidget *>(sbtnOpenImage), static_cast<QWidget *>(sbtnSegment),
+                       static_cast<QWidget *>(sbtnOptions)})
         w->setEnabled(false);
     imgStart->hide();
     imgStop->show();
@@ -191,7 +192,8 @@ void TMainForm::RestoreUiAfterConversion()
 {
     // The driver has removed temp.avi by now.
     for (QWidget *w : {static_cast<QWidget *>(sbtnOpenDVD), static_cast<QWidget *>(sbtnOpenDir),
-                       static_cast<QWidget *>(sbtnSegment), static_cast<QWidget *>(sbtnOptions)})
+                       static_cast<QWidget *>(sbtnOpenImage), static_cast<QWidget *>(sbtnSegment),
+                       static_cast<QWidget *>(sbtnOptions)})
         w->setEnabled(true);
     imgStart->show();
     imgStop->hide();

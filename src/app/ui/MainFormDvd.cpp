@@ -5,6 +5,7 @@
 #include "app/helpers/Helpers.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/Pictures.h"
+#include "dvd/DiscImage.h"
 #include "dvd/LoadDvdTitles.h"
 #include "dvd/ui/OpenDVDForm.h"
 #include "tasks/TaskModel.h"
@@ -12,6 +13,7 @@
 #include "tasks/ui/TaskTree.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QThread>
@@ -81,9 +83,11 @@ void TMainForm::SetUpDvd()
 {
     connect(sbtnOpenDVD, &QToolButton::clicked, this, &TMainForm::sbtnOpenDVDClick);
     connect(sbtnOpenDir, &QToolButton::clicked, this, &TMainForm::sbtnOpenDirClick);
+    connect(sbtnOpenImage, &QToolButton::clicked, this, &TMainForm::sbtnOpenImageClick);
     // The popup entries perform the buttons' clicks.
     connect(pmiOpenDVD, &QAction::triggered, sbtnOpenDVD, &QToolButton::click);
     connect(pmiOpenDir, &QAction::triggered, sbtnOpenDir, &QToolButton::click);
+    connect(pmiOpenImage, &QAction::triggered, sbtnOpenImage, &QToolButton::click);
     connect(pmiTrimTime, &QAction::triggered, this, [this] { sbtnSegmentClick(); });
     connect(pmiDVDVolume, &QAction::triggered, this, &TMainForm::pmiDVDVolumeClick);
     connect(pmiHideDecoys, &QAction::toggled, this, &TMainForm::ApplyHiddenTitles);
@@ -108,7 +112,8 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         ~TOpeningGuard() { flag = false; }
     } guard{m_opening};
 
-    const QString path = AddTrailingBackslash(folder);
+    const bool image = IsDiscImage(folder);
+    const QString path = image ? folder : AddTrailingBackslash(folder);
     panbg->hide();
     PreviewStop();
     TaskModel->Clear();
@@ -157,7 +162,10 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         FitTitleColumn();
     }
     ApplyHiddenTitles();
-    m_lastDiscFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (image)
+        m_lastImage = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    else
+        m_lastDiscFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
 void TMainForm::ApplyHiddenTitles()
@@ -203,4 +211,18 @@ void TMainForm::sbtnOpenDirClick()
     QString folder = m_lastDiscFolder;
     if (BrowseForFolder(this, QStringLiteral("Please specify a DVD-ROM"), folder) && QDir(folder).exists())
         OpenDvdFolder(AddTrailingBackslash(folder));
+}
+
+void TMainForm::sbtnOpenImageClick()
+{
+    PreviewStop();
+    QString image = m_lastImage.isEmpty() ? m_lastDiscFolder : m_lastImage;
+    if (!BrowseForDiscImage(this, QStringLiteral("Please specify a DVD image"), image))
+        return;
+    if (IsDiscImage(image))
+        OpenDvdFolder(image);
+    else if (QFileInfo(image).isFile())
+        ShowNotice(this, QStringLiteral("Open"),
+                   QStringLiteral("\"%1\" is not a DVD image: a DVD image is an .iso file.")
+                       .arg(QFileInfo(image).fileName()));
 }

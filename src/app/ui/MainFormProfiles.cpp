@@ -5,6 +5,7 @@
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 #include "app/helpers/ui/Dialogs.h"
+#include "dvd/DiscImage.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ui/SettingForm.h"
 #include "tasks/TaskModel.h"
@@ -76,7 +77,9 @@ void TMainForm::OpenInput(const QString &input)
     if (input.isEmpty())
         return;
     const QFileInfo info(input);
-    if (info.isFile())
+    if (IsDiscImage(input))
+        OpenDvdFolder(info.absoluteFilePath());
+    else if (info.isFile())
         OpenDvdFolder(AddTrailingBackslash(info.absolutePath()));
     else if (info.isDir())
         OpenDvdFolder(AddTrailingBackslash(info.absoluteFilePath()));

@@ -235,6 +235,21 @@ QPixmap Glyph(const QString &name)
         p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
         p.setBrush(Qt::white);
         p.drawEllipse(QRectF(6, 6, 4, 4));
+    } else if (name == QLatin1String("image")) {
+        // A file with a disc on it: a disc image.
+        QPainterPath page;
+        page.moveTo(2.5, 1.5);
+        page.lineTo(10, 1.5);
+        page.lineTo(13.5, 5);
+        page.lineTo(13.5, 14.5);
+        page.lineTo(2.5, 14.5);
+        page.closeSubpath();
+        p.setBrush(Qt::white);
+        p.drawPath(page);
+        p.setBrush(kSky);
+        p.drawEllipse(QRectF(4.5, 6.5, 7, 7));
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(7, 9, 2, 2));
     } else if (name == QLatin1String("folder")) {
         QPainterPath f;
         f.moveTo(1.5, 4.5);

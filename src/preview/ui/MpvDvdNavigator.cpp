@@ -1,5 +1,6 @@
 #include "preview/ui/MpvDvdNavigator.h"
 
+#include "dvd/DiscImage.h"
 #include "dvd/LoadDvdTitles.h"
 #include "preview/ui/SubpicturePalette.h"
 
@@ -173,7 +174,8 @@ void TMpvDvdNavigator::RenderDvdVideoVolume(const QString &videoTsIfoPath, unsig
 {
     if (!m_mpv)
         return;
-    m_device = QFileInfo(videoTsIfoPath).absolutePath();
+    m_device = IsDiscImage(videoTsIfoPath) ? QFileInfo(videoTsIfoPath).absoluteFilePath()
+                                           : QFileInfo(videoTsIfoPath).absolutePath();
     m_hardwareDecoding = (flags & AM_DVD_HWDEC_PREFER) != 0;
     mpv_set_property_string(m_mpv, "hwdec", m_hardwareDecoding ? "auto-safe" : "no");
 }

@@ -4,6 +4,7 @@
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 #include "app/helpers/ui/Dialogs.h"
+#include "dvd/DiscImage.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -139,8 +140,15 @@ void TPreviewPlayer::Play()
     m_navigator.Deactivate();
 
     const QString videoTsPath = m_hooks.VideoTsPath();
-    const QString path = videoTsPath + QStringLiteral("VIDEO_TS.IFO");
-    const QString existing = videoTsPath.isEmpty() ? QString() : ExistingIfoPath(path);
+    // A folder's path ends in a separator; an opened disc image is named as it is.
+    const bool image = !videoTsPath.isEmpty() && !videoTsPath.endsWith(QLatin1Char('/')) &&
+                       !videoTsPath.endsWith(QLatin1Char('\\'));
+    const QString path = image ? videoTsPath : videoTsPath + QStringLiteral("VIDEO_TS.IFO");
+    QString existing;
+    if (image)
+        existing = IsDiscImage(path) ? path : QString();
+    else if (!videoTsPath.isEmpty())
+        existing = ExistingIfoPath(path);
     if (existing.isEmpty() || !item || !title) {
         if (m_hooks.HideHint)
             m_hooks.HideHint();

@@ -19,6 +19,11 @@ TFolderHandler &folderHandler()
     static TFolderHandler handler;
     return handler;
 }
+TFileHandler &fileHandler()
+{
+    static TFileHandler handler;
+    return handler;
+}
 TUrlOpener &urlOpener()
 {
     static TUrlOpener opener;
@@ -80,6 +85,10 @@ void SetFolderHandler(TFolderHandler handler)
 {
     folderHandler() = std::move(handler);
 }
+void SetFileHandler(TFileHandler handler)
+{
+    fileHandler() = std::move(handler);
+}
 void SetUrlOpener(TUrlOpener opener)
 {
     urlOpener() = std::move(opener);
@@ -124,6 +133,23 @@ bool BrowseForFolder(QWidget *owner, const QString &caption, QString &folder)
     if (chosen.isEmpty())
         return false;
     folder = QDir::toNativeSeparators(chosen);
+    return true;
+}
+
+bool BrowseForDiscImage(QWidget *owner, const QString &caption, QString &file)
+{
+    // A file that is gone still names the folder to start in.
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        file = QFileInfo(file).absolutePath();
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        file.clear();
+    if (fileHandler())
+        return fileHandler()(owner, caption, file);
+    const QString chosen =
+        QFileDialog::getOpenFileName(owner, caption, file, QStringLiteral("DVD images (*.iso *.ISO *.Iso)"));
+    if (chosen.isEmpty())
+        return false;
+    file = QDir::toNativeSeparators(chosen);
     return true;
 }
 

@@ -22,6 +22,7 @@ struct TMessageRequest
 
 using TMessageHandler = std::function<QMessageBox::StandardButton(const TMessageRequest &)>;
 using TFolderHandler = std::function<bool(QWidget *owner, const QString &caption, QString &folder)>;
+using TFileHandler = std::function<bool(QWidget *owner, const QString &caption, QString &file)>;
 using TUrlOpener = std::function<bool(const QUrl &url)>;
 
 // Shows a message box (or hands it to the installed handler) and returns the button pressed.
@@ -42,6 +43,11 @@ void ShowError(QWidget *owner, const QString &text);
 // that folder did not exist).
 bool BrowseForFolder(QWidget *owner, const QString &caption, QString &folder);
 
+// The file chooser for a disc image (.iso): caption as its title, starting at
+// the file passed in (or in its folder, when the file is gone). True when the
+// user confirmed a file, which is then returned in file.
+bool BrowseForDiscImage(QWidget *owner, const QString &caption, QString &file);
+
 // The desktop's "open" for a folder, a file or a web address. When nothing
 // opens it (no opener installed, or the opener refused), a message box owned
 // by owner says so and gives the path or address to copy. True when opened.
@@ -51,6 +57,7 @@ bool OpenWithDesktop(QWidget *owner, const QUrl &url);
 // and the desktop's opener).
 void SetMessageHandler(TMessageHandler handler);
 void SetFolderHandler(TFolderHandler handler);
+void SetFileHandler(TFileHandler handler);
 void SetUrlOpener(TUrlOpener opener);
 
 // "Process pending window messages".
