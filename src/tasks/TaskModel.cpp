@@ -1,5 +1,6 @@
 #include "tasks/TaskModel.h"
 
+#include "app/helpers/AppValues.h"
 #include "tasks/OutputFileName.h"
 
 struct TTaskModel::TNode
@@ -293,7 +294,7 @@ void TTaskModel::RefreshAll()
 
 // ---------------------------------------------------------------- texts
 
-QString TTaskModel::ColumnText(const TaskItem &item, int column)
+QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int column)
 {
     switch (column) {
     case colTitle:
@@ -305,7 +306,8 @@ QString TTaskModel::ColumnText(const TaskItem &item, int column)
     case colEnd:
         return item.TrimEnd != item.DiscEnd ? item.TrimEndText + QStringLiteral(" ]") : item.TrimEndText;
     case colOutputFile:
-        return OutputFileName(item);
+        return OutputFileName(AppValues().NameTemplate, item, title, DVDInfo().VolumeName,
+                              AppValues().OutputExtension, QDate::currentDate());
     default:
         return QString();
     }
@@ -359,14 +361,15 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
     if (!node)
         return QVariant();
     const TaskItem &item = node->Item;
+    const TaskItem &title = node->Parent ? node->Parent->Item : item;
     switch (role) {
     case Qt::DisplayRole:
-        return ColumnText(item, index.column());
+        return ColumnText(item, title, index.column());
     case Qt::ToolTipRole:
         if (!item.Error.isEmpty())
             return QStringLiteral("This title cannot be read: ") + item.Error;
         if (index.column() == colTitle || index.column() == colOutputFile)
-            return ColumnText(item, index.column());
+            return ColumnText(item, title, index.column());
         return QVariant();
     case Qt::CheckStateRole:
         if (index.column() == colTitle)
