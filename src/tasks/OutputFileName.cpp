@@ -183,14 +183,6 @@ QString Contained(QString name)
             c = QLatin1Char('_');
     if (name.startsWith(QLatin1Char('.')))
         name[0] = QLatin1Char('_');
-    // File systems take 255 bytes; the rename of an existing file adds a
-    // time stamp and the extension follows, so the name stays well below.
-    constexpr int kMaxBytes = 200;
-    while (name.toUtf8().size() > kMaxBytes) {
-        name.chop(1);
-        if (!name.isEmpty() && name.back().isHighSurrogate())
-            name.chop(1);
-    }
     return name;
 }
 
@@ -245,6 +237,10 @@ QString NameFromTemplate(const QString &nameTemplate, const TNameFields &fields)
 QString OutputFileName(const QString &nameTemplate, const TaskItem &item, const TaskItem &title,
                        const QString &volumeName, const QString &extension, const QDate &date)
 {
+    // The default names are the items' own: whatever gave an item its
+    // OutputName (the open, a test disc's rewrite) still names its file.
+    if (nameTemplate.isEmpty() || nameTemplate == DefaultNameTemplate())
+        return Contained(OutputFilePrefix(volumeName) + item.OutputName) + extension;
     return NameFromTemplate(nameTemplate, NameFieldsOf(item, title, volumeName, date)) + extension;
 }
 

@@ -45,7 +45,8 @@ TNameFields NameFieldsOf(const TaskItem &item, const TaskItem &title, const QStr
 // or makes an empty name gives the default name instead.
 QString NameFromTemplate(const QString &nameTemplate, const TNameFields &fields);
 
-// The whole file name (no folder): NameFromTemplate + extension.
+// The whole file name (no folder): NameFromTemplate + extension; for the
+// default template, [volume "-"] + the item's OutputName + extension.
 QString OutputFileName(const QString &nameTemplate, const TaskItem &item, const TaskItem &title,
                        const QString &volumeName, const QString &extension, const QDate &date);
 

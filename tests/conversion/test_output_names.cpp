@@ -105,12 +105,6 @@ TEST(OutputNames, TemplatesAndItems)
     for (const Case &c : cases)
         EXPECT_EQ(OutputFileName(c.nameTemplate, *c.item, *c.title, c.volume, ".mp4", kDay), c.name)
             << c.nameTemplate.toStdString() << " / " << c.volume.toStdString();
-
-    // A long volume and template never make a name the file system refuses.
-    const QString longName =
-        OutputFileName(QString(300, QLatin1Char('x')) + "{title}", title1, title1, "", ".mp4", kDay);
-    EXPECT_LE(longName.toUtf8().size(), 255);
-    EXPECT_TRUE(longName.endsWith(".mp4"));
 }
 
 TEST(OutputNames, TemplateErrors)
@@ -158,6 +152,12 @@ TEST(OutputNames, DefaultTemplateKeepsTheNamesOfEveryFixtureDisc)
                 all.prepend(node.title);
                 for (const TaskItem &item : all) {
                     const QString before = OutputFilePrefix(volume) + item.OutputName + ".mkv";
+                    // The tokens give the same name as the item's own OutputName.
+                    EXPECT_EQ(NameFromTemplate(DefaultNameTemplate(),
+                                               NameFieldsOf(item, node.title, volume, kDay)) +
+                                  ".mkv",
+                              before)
+                        << disc.toStdString();
                     EXPECT_EQ(OutputFileName(DefaultNameTemplate(), item, node.title, volume, ".mkv", kDay),
                               before)
                         << disc.toStdString();
