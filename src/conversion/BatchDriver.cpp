@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStorageInfo>
 
 #include <cstdio>
@@ -37,6 +38,8 @@ TBatchRequest DefaultBatchRequest()
     TBatchRequest r;
     r.OutputExtension = app.OutputExtension;
     r.VolumeName = app.DVDInfo.VolumeName;
+    r.NameTemplate = app.NameTemplate;
+    r.NameDate = QDate::currentDate();
     r.VideoTsPath = app.DVDInfo.VideoTsPath;
     r.FrameRate = app.DVDInfo.FrameRate;
     r.WorkDir = app.WorkDir;
@@ -97,16 +100,20 @@ qint64 TBatchDriver::WorkRoomNeeded(double seconds, const QString &videoBitrate)
     return static_cast<qint64>(bytes);
 }
 
-QString TBatchDriver::OutputPathFor(const QString &outputFolder, const QString &volumeName,
-                                    const TaskItem &item, const QString &extension)
+QString TBatchDriver::OutputPathFor(const QString &outputFolder, const QString &nameTemplate,
+                                    const QString &volumeName, const TBatchItem &item,
+                                    const QString &extension, const QDate &date)
 {
-    return AddTrailingBackslash(outputFolder) + OutputFilePrefix(volumeName) +
-           SanitizeVolumeName(item.OutputName) + extension;
+    return AddTrailingBackslash(outputFolder) +
+           OutputFileName(nameTemplate, item.Item, item.Title, volumeName, extension, date);
 }
 
 QString TBatchDriver::ConvertingHint(const QString &volumeName, const TaskItem &item,
-                                     const QString &extension)
+                                     const QString &extension, const QString &nameTemplate,
+                                     const QString &outputPath)
 {
+    if (!nameTemplate.isEmpty() && nameTemplate != DefaultNameTemplate() && !outputPath.isEmpty())
+        return QStringLiteral("Converting: ") + QFileInfo(outputPath).fileName();
     const QString volume = volumeName.size() > 18 ? volumeName.left(15) + QStringLiteral("...") : volumeName;
     return QStringLiteral("Converting: ") + volume + QLatin1Char('-') + item.OutputName + extension;
 }
@@ -136,6 +143,24 @@ bool TBatchDriver::Start(const TBatchRequest &request)
                            QStringLiteral("Output path does not exist"), TMessageKind::Information);
         m_view.FocusField(TFocusTarget::OutputFolder);
         return false;
+    }
+    // A template that names two items alike would have the second overwrite
+    // or rename the first; the user fixes the template instead.
+    QHash<QString, QString> itemOfName;
+    for (const TBatchItem &b : request.Items) {
+        const QString name = OutputFileName(request.NameTemplate, b.Item, b.Title, request.VolumeName,
+                                            request.OutputExtension, request.NameDate);
+        const QString itemName = b.Item.OutputName;
+        const auto earlier = itemOfName.constFind(name);
+        if (earlier != itemOfName.constEnd() && earlier.value() != itemName) {
+            m_view.ShowMessage(
+                QStringLiteral("%1 and %2 would both be written to \"%3\".\nPlease give the name template in "
+                               "the Settings dialog the tokens that tell them apart ({title}, {chapter}).")
+                    .arg(earlier.value(), itemName, name),
+                QStringLiteral("Output File Names"), TMessageKind::Information);
+            return false;
+        }
+        itemOfName.insert(name, itemName);
     }
     if (!QFileInfo(request.ProfilePath).isFile()) {
         m_view.ShowMessage(QStringLiteral("Please select a valid output profile."), QStringLiteral("Profile"),
@@ -266,7 +291,8 @@ void TBatchDriver::NextItem()
         start.FrameText = QStringLiteral("0 / ") + QString::number(m_itemFrames);
         m_view.ShowProgress(start);
 
-        m_outputPath = OutputPathFor(m_outputFolder, m_request.VolumeName, item, m_request.OutputExtension);
+        m_outputPath = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, current,
+                                     m_request.OutputExtension, m_request.NameDate);
         m_partialPath.clear();
         const QString refusal = RefusalBeforeStart();
         if (!refusal.isEmpty()) {
@@ -384,7 +410,8 @@ void TBatchDriver::StartFirstStage()
     context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
     auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Text, context, this);
     AdoptRun(run);
-    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension);
+    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
+                                        m_request.NameTemplate, m_outputPath);
     connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
     connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
     connect(run, &TToolRun::finished, this, &TBatchDriver::OnFirstStageFinished);
@@ -499,7 +526,8 @@ void TBatchDriver::StartDirect()
                                BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read),
                                m_request.SecondStageTool, args.Arguments, Context(), this);
     AdoptRun(run);
-    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension);
+    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
+                                        m_request.NameTemplate, m_outputPath);
     connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
     connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
     connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);

@@ -51,6 +51,8 @@ struct TBatchRequest
     TGridLookup GridText;                          // the rows of the main window's profile grids
     QString OutputExtension;                       // "." + the profile's Type
     QString VolumeName;                            // DVDInfo().VolumeName, may be empty
+    QString NameTemplate;                          // the output name template; empty: the default names
+    QDate NameDate;                                // what {date} names: the day the batch starts
     QString VideoTsPath;                           // DVDInfo().VideoTsPath
     double FrameRate = 25;                         // DVDInfo().FrameRate
     QString WorkDir;                               // the preferences' work folder
@@ -174,13 +176,17 @@ public:
     // The work folder in use (the program folder when the preferences' one is missing).
     QString WorkDir() const { return m_workDir; }
 
-    // The output path of an item: output folder + [volume "-"] + OutputName +
-    // extension; "/" and NUL in the volume and the name become "_".
-    static QString OutputPathFor(const QString &outputFolder, const QString &volumeName, const TaskItem &item,
-                                 const QString &extension);
-    // "Converting: " + volume (first 15 characters + "..." when longer than
-    // 18) + "-" + OutputName + extension.
-    static QString ConvertingHint(const QString &volumeName, const TaskItem &item, const QString &extension);
+    // The output path of an item: output folder + the name the template makes
+    // of it (see OutputFileName.h) + extension.
+    static QString OutputPathFor(const QString &outputFolder, const QString &nameTemplate,
+                                 const QString &volumeName, const TBatchItem &item, const QString &extension,
+                                 const QDate &date);
+    // With the default names: "Converting: " + volume (first 15 characters +
+    // "..." when longer than 18) + "-" + OutputName + extension. With a name
+    // template of the user's: "Converting: " + the output file's name.
+    static QString ConvertingHint(const QString &volumeName, const TaskItem &item, const QString &extension,
+                                  const QString &nameTemplate = QString(),
+                                  const QString &outputPath = QString());
     // The hidden name in the output folder that the second stage writes to;
     // the file takes its own name only once it has passed the checks, so a
     // failure or a Stop never leaves a partial file nor costs an old one.

@@ -5,6 +5,7 @@
 #include "app/helpers/IniFile.h"
 #include "dvd/DiscImage.h"
 #include "profiles/ProfileFormat.h"
+#include "tasks/OutputFileName.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -144,7 +145,7 @@ QString RipUsage()
     return QStringLiteral(
         "usage: velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]\n"
         "                      [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]\n"
-        "                      [--audio N] [--subtitle N] [--angle N]\n"
+        "                      [--audio N] [--subtitle N] [--angle N] [--name TEMPLATE] [--json]\n"
         "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder), or a DVD image (.iso)\n"
         "  --output   the folder that receives the converted files\n"
         "  --profile  a profile of the program's Profiles folder (default: the one last chosen)\n"
@@ -157,6 +158,9 @@ QString RipUsage()
         "  --audio    the audio track of each item's title, from 1 as the window lists them (default 1)\n"
         "  --subtitle the subtitle, from 1 as the window lists them after None; 0 is none (default)\n"
         "  --angle    the camera angle, from 1 (default 1; the two-stage road reads the first)\n"
+        "  --name     the output file names, e.g. {volume}_{title}_{audio}; the tokens are {volume},\n"
+        "             {title}, {chapter}, {angle}, {audio} and {date}; a \"-\" or \"_\" piece whose\n"
+        "             tokens are all empty is left out (default: the Settings template)\n"
         "  --json     progress and results as one JSON object per line on standard output\n"
         "             (events item, progress, message and end)\n");
 }
@@ -236,6 +240,15 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
                 return false;
             if (!ParseRoad(road, parsed.Road)) {
                 error = QStringLiteral("--road takes two-stage or direct, not '%1'").arg(road);
+                return false;
+            }
+        } else if (a == QLatin1String("--name")) {
+            if (!value(parsed.HasName, parsed.NameTemplate))
+                return false;
+            const QString problem = parsed.NameTemplate.isEmpty() ? QStringLiteral("it is empty")
+                                                                  : NameTemplateError(parsed.NameTemplate);
+            if (!problem.isEmpty()) {
+                error = QStringLiteral("--name '%1' cannot name files: %2").arg(parsed.NameTemplate, problem);
                 return false;
             }
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -425,6 +438,11 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
         }
     }
     return true;
+}
+
+QString PreferredNameTemplate(const QString &preferencesPath)
+{
+    return TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Name Template"), QString());
 }
 
 TRoad PreferredRoad(const QString &preferencesPath)
@@ -709,6 +727,15 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (!QFileInfo(profilePath).isFile())
         return argumentError(QStringLiteral("the profile file '%1' does not exist").arg(profilePath));
 
+    if (!args.HasName) {
+        const QString problem = NameTemplateError(PreferredNameTemplate(preferences));
+        if (!problem.isEmpty())
+            return argumentError(
+                QStringLiteral(
+                    "the name template of the preferences cannot name files: %1 Give one with --name.")
+                    .arg(problem));
+    }
+
     QList<TTitleNode> titles;
     TDiscReport report;
     try {
@@ -747,6 +774,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
                                              : AddTrailingBackslash(args.WorkDir);
     request.Overwrite = args.HasOverwrite ? args.Overwrite : PreferredOverwriteMode(preferences);
     request.Road = args.HasRoad ? args.Road : PreferredRoad(preferences);
+    request.NameTemplate = args.HasName ? args.NameTemplate : PreferredNameTemplate(preferences);
 
     err << QStringLiteral("Converting %1 item(s) of %2 with the profile '%3' into %4 (existing files: %5)")
                .arg(items.size())
@@ -776,8 +804,9 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (args.Json) {
         view.SetJson(&out, request.Road == TRoad::Direct);
         for (const TBatchItem &b : items)
-            planned << TBatchDriver::OutputPathFor(AbsolutePath(args.OutputDir), request.VolumeName, b.Item,
-                                                   request.OutputExtension);
+            planned << TBatchDriver::OutputPathFor(AddTrailingBackslash(AbsolutePath(args.OutputDir)),
+                                                   request.NameTemplate, request.VolumeName, b,
+                                                   request.OutputExtension, request.NameDate);
     }
     bool started = false;
     const TBatchSummary summary = RunBatchToEnd(driver, request, started);

@@ -2,7 +2,7 @@
 
 // velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]
 //                [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]
-//                [--audio N] [--subtitle N] [--angle N] [--json]
+//                [--audio N] [--subtitle N] [--angle N] [--name TEMPLATE] [--json]
 //
 // The conversion batch without a window: the same driver as the Start button,
 // with a view that writes to the terminal. Progress goes to standard error as
@@ -47,6 +47,8 @@ struct TRipArguments
     int Subtitle = -1; // --subtitle: the title's subtitle, from 1; 0 none (-1: not given, none)
     int Angle = 0;     // --angle: the camera angle, from 1 (0: the first)
     bool Json = false; // --json: progress and results as JSON lines on standard output
+    bool HasName = false;
+    QString NameTemplate; // --name: the output name template (see OutputFileName.h)
 };
 
 // `arguments` are those after the program name, the first being "--rip".
@@ -76,6 +78,10 @@ TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath);
 // The conversion road of the preferences (Main/Conversion: "two-stage" or
 // "direct"; two stages when missing or unknown).
 TRoad PreferredRoad(const QString &preferencesPath);
+
+// The output name template of the preferences (Main/"Name Template"; empty,
+// the default names, when missing).
+QString PreferredNameTemplate(const QString &preferencesPath);
 
 // The profile remembered in the preferences (Main/Profile, a position in the
 // sorted list of profiles in `profilesDir`); empty when it names none.

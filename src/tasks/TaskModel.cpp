@@ -1,5 +1,6 @@
 #include "tasks/TaskModel.h"
 
+#include "app/helpers/AppValues.h"
 #include "tasks/OutputFileName.h"
 
 struct TTaskModel::TNode
@@ -293,7 +294,7 @@ void TTaskModel::RefreshAll()
 
 // ---------------------------------------------------------------- texts
 
-QString TTaskModel::ColumnText(const TaskItem &item, int column)
+QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int column)
 {
     switch (column) {
     case colTitle:
@@ -310,7 +311,8 @@ QString TTaskModel::ColumnText(const TaskItem &item, int column)
     case colEnd:
         return item.TrimEnd != item.DiscEnd ? item.TrimEndText + QStringLiteral(" ]") : item.TrimEndText;
     case colOutputFile:
-        return OutputFileName(item);
+        return OutputFileName(AppValues().NameTemplate, item, title, DVDInfo().VolumeName,
+                              AppValues().OutputExtension, QDate::currentDate());
     default:
         return QString();
     }
@@ -364,9 +366,10 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
     if (!node)
         return QVariant();
     const TaskItem &item = node->Item;
+    const TaskItem &title = node->Parent ? node->Parent->Item : item;
     switch (role) {
     case Qt::DisplayRole:
-        return ColumnText(item, index.column());
+        return ColumnText(item, title, index.column());
     case Qt::ToolTipRole:
         if (!item.Error.isEmpty())
             return QStringLiteral("This title cannot be read: ") + item.Error;
@@ -376,9 +379,9 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
         if (index.column() == colTitle && !item.Suspect.isEmpty())
             return QStringLiteral("Probably not the film but a decoy: %1.").arg(item.Suspect);
         if (index.column() == colTitle && item.MainFeature)
-            return ColumnText(item, colTitle) + QStringLiteral(" (the main feature)");
+            return ColumnText(item, title, colTitle) + QStringLiteral(" (the main feature)");
         if (index.column() == colTitle || index.column() == colOutputFile)
-            return ColumnText(item, index.column());
+            return ColumnText(item, title, index.column());
         return QVariant();
     case Qt::CheckStateRole:
         if (index.column() == colTitle)

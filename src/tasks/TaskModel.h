@@ -82,8 +82,8 @@ public:
     // Tells the views that every text may have changed (volume name, output extension).
     void RefreshAll();
 
-    // The text a node shows in a column.
-    static QString ColumnText(const TaskItem &item, int column);
+    // The text a node shows in a column; `title` is the item's title (the item itself for a title).
+    static QString ColumnText(const TaskItem &item, const TaskItem &title, int column);
 
     // ---- QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void refusedStartLeavesWindowIdle();
     void openButtonOpensOutputFolder();
     void directRoadChosenInTheSettings();
+    void nameTemplateOfTheSettingsNamesTreeAndFiles();
 
 private:
     // Checks exactly these items: {title, 0} is a title, {title, chapter} a chapter.
@@ -765,6 +767,39 @@ void ConversionWindowTest::directRoadChosenInTheSettings()
     QVERIFY(QFileInfo(Output(QStringLiteral("Title01-Chapter02.avi"))).size() > 0);
     QCOMPARE(m_form->labFrame->text(), QStringLiteral("50 / 50"));
     QCOMPARE(m_form->pgbTotal->value(), 100);
+    VerifyIdle();
+}
+
+// ---------------------------------------------------------------- output names
+
+// The template typed in the Settings dialog renames the tree's Output File
+// column on OK (not before) and names the files the batch writes.
+void ConversionWindowTest::nameTemplateOfTheSettingsNamesTreeAndFiles()
+{
+    QAbstractItemModel *tree = m_form->ltvTask->model();
+    const QModelIndex title2 = tree->index(1, TTaskModel::colOutputFile);
+    const QModelIndex chapter12 = tree->index(1, TTaskModel::colOutputFile, tree->index(0, 0));
+    QCOMPARE(tree->data(chapter12).toString(), QStringLiteral("Title01-Chapter02.avi"));
+
+    QTest::mouseClick(m_form->sbtnOptions, Qt::LeftButton);
+    QVERIFY(m_settings->isVisible());
+    m_settings->edtNameTemplate->selectAll();
+    QTest::keyClicks(m_settings->edtNameTemplate, QStringLiteral("Rip_{title}-{chapter}_{audio}"));
+    QCOMPARE(tree->data(chapter12).toString(), QStringLiteral("Title01-Chapter02.avi"));
+    QSignalSpy repainted(tree, &QAbstractItemModel::dataChanged);
+    QTest::mouseClick(m_settings->btnOK, Qt::LeftButton);
+    QVERIFY(!m_settings->isVisible());
+    QVERIFY(!repainted.isEmpty());
+    QCOMPARE(tree->data(chapter12).toString(), QStringLiteral("Rip_01-02_en.avi"));
+    QCOMPARE(tree->data(title2).toString(), QStringLiteral("Rip_02_fr.avi"));
+
+    CheckOnly({{1, 2}, {2, 0}});
+    Start();
+    QVERIFY(WaitForBatch());
+    QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Completed);
+    QStringList written = QDir(m_out->path()).entryList(QDir::Files);
+    written.sort();
+    QCOMPARE(written, (QStringList{QStringLiteral("Rip_01-02_en.avi"), QStringLiteral("Rip_02_fr.avi")}));
     VerifyIdle();
 }
 

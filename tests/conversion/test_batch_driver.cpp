@@ -4,6 +4,7 @@
 
 #include "conversion/BatchDriver.h"
 #include "dvd/Encryption.h"
+#include "tasks/OutputFileName.h"
 
 #include "support/ScopedEnv.h"
 
@@ -823,12 +824,23 @@ TEST_F(BatchTest, StopEndsWhatTheToolStarted)
 TEST(BatchNames, OutputPathAndHint)
 {
     TaskItem item;
+    item.Number = 2;
     item.OutputName = "Title01-Chapter02";
-    EXPECT_EQ(TBatchDriver::OutputPathFor("/rips", "MYDISC", item, ".mpg"),
+    TaskItem title;
+    title.IsTitle = true;
+    title.Number = 1;
+    const TBatchItem chapter{item, title};
+    const QString names = DefaultNameTemplate();
+    const QDate day(2024, 5, 31);
+    EXPECT_EQ(TBatchDriver::OutputPathFor("/rips", names, "MYDISC", chapter, ".mpg", day),
               "/rips/MYDISC-Title01-Chapter02.mpg");
-    EXPECT_EQ(TBatchDriver::OutputPathFor("/rips/", "", item, ".mpg"), "/rips/Title01-Chapter02.mpg");
-    EXPECT_EQ(TBatchDriver::OutputPathFor("/rips/", QString("A/B") + QChar(0) + "C", item, ".mp4"),
-              "/rips/A_B_C-Title01-Chapter02.mp4");
+    EXPECT_EQ(TBatchDriver::OutputPathFor("/rips/", names, "", chapter, ".mpg", day),
+              "/rips/Title01-Chapter02.mpg");
+    EXPECT_EQ(
+        TBatchDriver::OutputPathFor("/rips/", names, QString("A/B") + QChar(0) + "C", chapter, ".mp4", day),
+        "/rips/A_B_C-Title01-Chapter02.mp4");
+    EXPECT_EQ(TBatchDriver::ConvertingHint("MYDISC", item, ".mpg", "{title}_{chapter}", "/rips/01_02.mpg"),
+              "Converting: 01_02.mpg");
     EXPECT_EQ(TBatchDriver::ConvertingHint("", item, ".mpg"), "Converting: -Title01-Chapter02.mpg");
     EXPECT_EQ(TBatchDriver::ConvertingHint("ABCDEFGHIJKLMNOPQR", item, ".mpg"),
               "Converting: ABCDEFGHIJKLMNOPQR-Title01-Chapter02.mpg");

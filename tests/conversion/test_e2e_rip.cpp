@@ -188,6 +188,38 @@ TEST_F(E2eRip, ChapterGivesItsOwnSpan)
     ExpectNoIntermediate();
 }
 
+// The names the user asked for: a title and a chapter with the second audio
+// track, and a bad template refused before anything is read or written.
+TEST_F(E2eRip, NameTemplateNamesTheFiles)
+{
+    const TRipRun run =
+        RunRip(Common() + QStringList{QStringLiteral("--items"), QStringLiteral("2,1.3"),
+                                      QStringLiteral("--profile"), QStringLiteral("VCD - MPEG-1"),
+                                      QStringLiteral("--name"),
+                                      QStringLiteral("{volume}_Disc_{title}-{chapter}_{audio}")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QStringList files = QDir(m_out.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"Disc_01-03_en.mpg", "Disc_02_fr.mpg"})) << run.Err.toStdString();
+    EXPECT_NEAR(ProbeDuration(m_out.filePath(QStringLiteral("Disc_01-03_en.mpg"))), 2.0, 0.5);
+    EXPECT_NEAR(ProbeDuration(m_out.filePath(QStringLiteral("Disc_02_fr.mpg"))), 5.0, 0.5);
+    ExpectNoIntermediate();
+
+    for (const QString &bad : {QStringLiteral("{title}_{lang}"), QStringLiteral("{title")}) {
+        const TRipRun refused = RunRip(Common() + QStringList{QStringLiteral("--name"), bad});
+        EXPECT_EQ(refused.ExitCode, 2) << refused.Err.toStdString();
+        EXPECT_TRUE(refused.Err.contains(QLatin1String("cannot name files"))) << refused.Err.toStdString();
+    }
+    // Chapters named without {chapter} would share one file.
+    const TRipRun shared =
+        RunRip(Common() + QStringList{QStringLiteral("--items"), QStringLiteral("1.1,1.2"),
+                                      QStringLiteral("--name"), QStringLiteral("{title}")});
+    EXPECT_EQ(shared.ExitCode, 2) << shared.Err.toStdString();
+    EXPECT_TRUE(shared.Err.contains(QLatin1String("would both be written to \"01.")))
+        << shared.Err.toStdString();
+    EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files).size(), 2);
+}
+
 // Through the core: a trimmed title and the second audio track.
 TEST_F(E2eRip, TrimmedItemAndChosenAudioTrack)
 {

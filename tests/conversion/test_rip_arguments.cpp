@@ -71,6 +71,11 @@ TEST(RipArguments, GoodCommandLines)
     EXPECT_EQ(a.Audio, 2);
     EXPECT_EQ(a.Subtitle, 0);
     EXPECT_EQ(a.Angle, 3);
+    EXPECT_FALSE(a.HasName);
+    ASSERT_TRUE(ParseRipArguments(Args("--rip D --output O --name {volume}_{title}_{audio}"), a, error))
+        << error.toStdString();
+    EXPECT_TRUE(a.HasName);
+    EXPECT_EQ(a.NameTemplate, QStringLiteral("{volume}_{title}_{audio}"));
 
     for (const auto &[word, mode] :
          {std::pair{"ask", TOverwriteMode::Ask}, std::pair{"overwrite", TOverwriteMode::Overwrite}}) {
@@ -102,6 +107,11 @@ TEST(RipArguments, BadCommandLinesSayWhatIsWrong)
         {"--rip D --output O --angle", "--angle needs a number from 1"},
         {"--rip D --output O --subtitle 1 --subtitle 0", "--subtitle is given twice"},
         {"--list D", "--rip"},
+        {"--rip D --output O --name {titel}",
+         "--name '{titel}' cannot name files: \"{titel}\" is not a name token"},
+        {"--rip D --output O --name {title", "has no \"}\" to close it"},
+        {"--rip D --output O --name", "--name needs a value"},
+        {"--rip D --output O --name {title} --name {chapter}", "--name is given twice"},
     };
     for (const auto &c : cases) {
         TRipArguments a;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -223,10 +224,10 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         QVERIFY(m_messages.isEmpty());
         // Existing keys in place, the missing ones directly below the header.
-        QCOMPARE(
-            ReadBytes(Prefs()),
-            Crlf("[Main]\nConversion=two-stage\nAuto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\n"
-                 "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
+        QCOMPARE(ReadBytes(Prefs()),
+                 Crlf("[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\nConversion=two-stage\n"
+                      "Auto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\n"
+                      "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
         // OK hands the output folder to the main window and the work folder as typed.
         QCOMPARE(m_mainOutputDir->text(), QStringLiteral("/videos/"));
         QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/scratch"));
@@ -300,6 +301,65 @@ private Q_SLOTS:
         QCOMPARE(MakeForm(Crlf("[Main]\nConversion=sideways\n"))->RoadChoice(), QStringLiteral("two-stage"));
     }
 
+    // The output name template: read at start-up, kept by OK (and given to
+    // the rest of the program), restored by Cancel, refused while it cannot
+    // name files.
+    void nameTemplateIsKeptAndCancelRestoresIt()
+    {
+        auto builtIn = MakeForm(QByteArray());
+        QCOMPARE(builtIn->edtNameTemplate->text(), QStringLiteral("{volume}-Title{title}-Chapter{chapter}"));
+        QVERIFY(builtIn->edtNameTemplate->isVisibleTo(builtIn->tabGeneral));
+
+        const QByteArray prefs = Crlf("[Main]\nName Template={title}_{audio}\n");
+        AppValues().OutputExtension = QStringLiteral(".mp4");
+        auto form = MakeForm(prefs);
+        QSignalSpy saved(form.get(), &TSettingForm::PreferencesSaved);
+        QCOMPARE(form->edtNameTemplate->text(), QStringLiteral("{title}_{audio}"));
+        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{title}_{audio}"));
+        form->show();
+        QCOMPARE(form->labNameExample->text(), QStringLiteral("e.g. 01_en.mp4"));
+
+        form->edtNameTemplate->setText(QStringLiteral("{volume}-x"));
+        form->btnCancel->click();
+        QCOMPARE(form->edtNameTemplate->text(), QStringLiteral("{title}_{audio}"));
+        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{title}_{audio}"));
+        QCOMPARE(ReadBytes(Prefs()), prefs);
+
+        // An unknown token: said on the page and on OK, and nothing is stored.
+        form->show();
+        form->pgcSetting->setCurrentIndex(1);
+        form->edtNameTemplate->setText(QStringLiteral("{title}-{chapter"));
+        QVERIFY(form->labNameExample->text().contains(QLatin1String("has no \"}\"")));
+        form->btnOK->click();
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->pgcSetting->currentWidget(), form->tabGeneral);
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().caption, QStringLiteral("File Names"));
+        QVERIFY(m_messages.first().text.contains(QLatin1String("has no \"}\" to close it")));
+        QCOMPARE(ReadBytes(Prefs()), prefs);
+        QCOMPARE(saved.count(), 0);
+        form->edtNameTemplate->setText(QStringLiteral("{titel}"));
+        form->btnOK->click();
+        QVERIFY(m_messages.last().text.contains(QLatin1String("\"{titel}\" is not a name token")));
+        QVERIFY(form->isVisible());
+
+        form->edtNameTemplate->setText(QStringLiteral("{volume}_{title}_{chapter}"));
+        form->btnOK->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{volume}_{title}_{chapter}"));
+        QVERIFY(ReadBytes(Prefs()).contains("Name Template={volume}_{title}_{chapter}\r\n"));
+        QCOMPARE(MakeForm(QByteArray())->edtNameTemplate->text(),
+                 QStringLiteral("{volume}_{title}_{chapter}"));
+
+        // An emptied box is the default names again.
+        form->show();
+        form->edtNameTemplate->clear();
+        form->btnOK->click();
+        QVERIFY(ReadBytes(Prefs()).contains("Name Template={volume}-Title{title}-Chapter{chapter}\r\n"));
+        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{volume}-Title{title}-Chapter{chapter}"));
+    }
+
     // Escape is Cancel: it used to hide the dialog and keep the edits.
     void escapeIsCancel()
     {
@@ -361,7 +421,8 @@ private Q_SLOTS:
         form->rdbOverWrite->setChecked(true);
         form->btnOK->click();
         QCOMPARE(ReadBytes(Prefs()),
-                 Crlf("[Default]\nAsk=1\n[Main]\nConversion=two-stage\nOverwrite=1\nAsk=0\nAuto Turn Off=0\n"
+                 Crlf("[Default]\nAsk=1\n[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\n"
+                      "Conversion=two-stage\nOverwrite=1\nAsk=0\nAuto Turn Off=0\n"
                       "Auto Exit=0\nAuto Open Dir=1\nSyn Mode=0\nWork Dir=/w/\nOutput Path=/o/\n"));
     }
 

@@ -51,7 +51,11 @@ protected:
         model.AddTitle(Title(1, 3), Chapters(1, 3));
         model.AddTitle(Title(2, 2), Chapters(2, 2));
     }
-    void TearDown() override { DVDInfo().VolumeName.clear(); }
+    void TearDown() override
+    {
+        DVDInfo().VolumeName.clear();
+        AppValues().NameTemplate.clear();
+    }
 
     QString Text(const QModelIndex &index, int column) const
     {
@@ -130,6 +134,24 @@ TEST_F(TaskModelTest, VolumePrefixInOutputColumn)
     DVDInfo().VolumeName = "a/b";
     EXPECT_EQ(OutputFilePrefix(), "a_b-");
     EXPECT_EQ(OutputFilePrefix(QString()), "");
+}
+
+// The column names what the batch will write: the Settings dialog's
+// template, with each chapter's own title and choices.
+TEST_F(TaskModelTest, OutputColumnFollowsTheNameTemplate)
+{
+    DVDInfo().VolumeName = "DISC";
+    AppValues().NameTemplate = "{volume}_{title}_{chapter}_{audio}_{angle}";
+    model.SetAudioIndex(model.index(1, 0), 1);
+    model.SetAngleIndex(ChapterIndex(1, 3), 1);
+    EXPECT_EQ(Text(model.index(0, 0), 3), "DISC_01_en_1.mp4");
+    EXPECT_EQ(Text(ChapterIndex(1, 3), 3), "DISC_01_03_en_2.mp4");
+    EXPECT_EQ(Text(model.index(1, 0), 3), "DISC_02_fr_1.mp4");
+    EXPECT_EQ(Text(ChapterIndex(2, 2), 3), "DISC_02_02_fr_1.mp4");
+    EXPECT_EQ(model.data(ChapterIndex(2, 2).siblingAtColumn(3), Qt::ToolTipRole).toString(),
+              "DISC_02_02_fr_1.mp4");
+    AppValues().NameTemplate.clear();
+    EXPECT_EQ(Text(ChapterIndex(2, 2), 3), "DISC-Title02-Chapter02.mp4");
 }
 
 TEST_F(TaskModelTest, CheckCommandsAndTreeOrder)

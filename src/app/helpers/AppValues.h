@@ -27,6 +27,7 @@ struct TAppValues
     QString HelpFile;        // ProgramDir + "ripdeck.html"
     QString OutputExtension; // "." + Type of the profile loaded last in the main window
     QString WorkDir;         // the work (temp) folder
+    QString NameTemplate;    // the Settings dialog's output name template; empty: the default names
     TDVDInformation DVDInfo;
 };
 

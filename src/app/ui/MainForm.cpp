@@ -8,6 +8,8 @@
 #include "app/ui/Pictures.h"
 #include "preview/ui/MpvDvdNavigator.h"
 #include "preview/ui/PreviewPlayer.h"
+#include "profiles/ui/SettingForm.h"
+#include "tasks/TaskModel.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -89,6 +91,8 @@ void TMainForm::AttachDialogs(TOpenDVDForm *openDvd, TSettingForm *settings, TEd
 {
     OpenDVDForm = openDvd;
     SettingForm = settings;
+    if (SettingForm && TaskModel)
+        connect(SettingForm, &TSettingForm::PreferencesSaved, TaskModel, &TTaskModel::RefreshAll);
     EditDVDVolumeForm = editVolume;
     EditTimeForm = editTime;
     AboutForm = about;

@@ -6,6 +6,8 @@
 #include "profiles/NewInifiles.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ui/ProfileGrids.h"
+#include "tasks/OutputFileName.h"
+#include "tasks/TaskItem.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -140,6 +142,22 @@ QWidget *TSettingForm::BuildGeneralPage()
         "Two stages: MEncoder reads the disc into a work file, FFmpeg converts it to the profile.\n"
         "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
         "file,\nand the chosen camera angle."));
+
+    Caption(page, QStringLiteral("File Names:"), 12, 376, 86);
+    edtNameTemplate = Named(new QLineEdit(page), "edtNameTemplate");
+    edtNameTemplate->setGeometry(100, 374, 265, 21);
+    edtNameTemplate->setPlaceholderText(DefaultNameTemplate());
+    edtNameTemplate->setToolTip(
+        QStringLiteral("The names of the output files, without the extension. Tokens:\n"
+                       "{volume}  the DVD volume\n{title}  the title number, 01\n"
+                       "{chapter}  the chapter number, 02 (empty for a title)\n"
+                       "{angle}  the chosen camera angle (empty when the title has one)\n"
+                       "{audio}  the chosen audio track's language, en\n{date}  today, 2024-05-31\n"
+                       "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
+    labNameExample = Named(new QLabel(page), "labNameExample");
+    labNameExample->setGeometry(100, 397, 265, 18);
+    labNameExample->setTextFormat(Qt::PlainText);
+    connect(edtNameTemplate, &QLineEdit::textChanged, this, &TSettingForm::UpdateNameExample);
     return page;
 }
 
@@ -185,6 +203,7 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     SetOverwriteChoice(ini.ReadBool(section, QStringLiteral("Ask"), true),
                        ini.ReadBool(section, QStringLiteral("Overwrite"), false));
     SetRoadChoice(ini.ReadString(section, QStringLiteral("Conversion"), QString()));
+    edtNameTemplate->setText(ini.ReadString(section, QStringLiteral("Name Template"), DefaultNameTemplate()));
     return ini.UpdateAndFree(error);
 }
 
@@ -200,6 +219,7 @@ bool TSettingForm::SavePreferences(QString *error)
     ini.WriteBool(kMain, QStringLiteral("Ask"), rdbAsk->isChecked());
     ini.WriteBool(kMain, QStringLiteral("Overwrite"), rdbOverWrite->isChecked());
     ini.WriteString(kMain, QStringLiteral("Conversion"), RoadChoice());
+    ini.WriteString(kMain, QStringLiteral("Name Template"), edtNameTemplate->text());
     return ini.UpdateAndFree(error);
 }
 
@@ -212,6 +232,36 @@ void TSettingForm::SetRoadChoice(const QString &road)
 {
     cmbRoad->setCurrentIndex(road.trimmed().compare(QLatin1String("direct"), Qt::CaseInsensitive) == 0 ? 1
                                                                                                        : 0);
+}
+
+void TSettingForm::UpdateNameExample()
+{
+    const QString text = edtNameTemplate->text();
+    const QString error = NameTemplateError(text);
+    QPalette palette = labNameExample->palette();
+    palette.setColor(QPalette::WindowText,
+                     error.isEmpty() ? palette.color(QPalette::PlaceholderText) : QColor(0xc0, 0, 0));
+    labNameExample->setPalette(palette);
+    if (!error.isEmpty()) {
+        labNameExample->setText(error);
+        labNameExample->setToolTip(error);
+        return;
+    }
+    // Chapter 3 of title 1, the kind of item whose name shows the most tokens.
+    TaskItem title;
+    title.IsTitle = true;
+    title.Number = 1;
+    title.AudioLanguages = {QStringLiteral("en")};
+    TaskItem chapter;
+    chapter.Number = 3;
+    chapter.OutputName = QStringLiteral("Title01-Chapter03");
+    const QString volume = DVDInfo().VolumeName.isEmpty() ? QStringLiteral("MY_DVD") : DVDInfo().VolumeName;
+    const QString example = QStringLiteral("e.g. ") +
+                            OutputFileName(text.isEmpty() ? DefaultNameTemplate() : text, chapter, title,
+                                           volume, AppValues().OutputExtension, QDate::currentDate());
+    labNameExample->setText(
+        labNameExample->fontMetrics().elidedText(example, Qt::ElideMiddle, labNameExample->width()));
+    labNameExample->setToolTip(example);
 }
 
 QString TSettingForm::WorkDir()
@@ -292,6 +342,7 @@ void TSettingForm::FormCreate()
     // A preferences file that cannot be written back is only noticed on OK;
     // loading changes nothing in it.
     LoadPreferences(false);
+    AppValues().NameTemplate = edtNameTemplate->text();
 }
 
 void TSettingForm::showEvent(QShowEvent *event)
@@ -336,6 +387,8 @@ void TSettingForm::FormShow()
     m_snapshot.OverWrite = rdbOverWrite->isChecked();
     m_snapshot.Rename = rdbRename->isChecked();
     m_snapshot.Road = RoadChoice();
+    m_snapshot.NameTemplate = edtNameTemplate->text();
+    UpdateNameExample();
 }
 
 void TSettingForm::FormClose()
@@ -346,6 +399,17 @@ void TSettingForm::FormClose()
 
 void TSettingForm::btnOKClick()
 {
+    // An empty box is the names the program always gave.
+    if (edtNameTemplate->text().trimmed().isEmpty())
+        edtNameTemplate->setText(DefaultNameTemplate());
+    const QString templateError = NameTemplateError(edtNameTemplate->text());
+    if (!templateError.isEmpty()) {
+        pgcSetting->setCurrentWidget(tabGeneral);
+        ShowMessage(this, QStringLiteral("File Names"),
+                    templateError + QStringLiteral("\nPlease correct the file name template."));
+        edtNameTemplate->setFocus();
+        return;
+    }
     if (m_mainOutputDir)
         m_mainOutputDir->setText(edtOutputDir->text());
     AppValues().WorkDir = edtWorkDir->text();
@@ -359,8 +423,10 @@ void TSettingForm::btnOKClick()
         ShowError(this, error);
         return;
     }
+    AppValues().NameTemplate = edtNameTemplate->text();
     if (m_mainProfile && m_mainProfileChange && m_mainProfile->currentText() == cmbProfile->currentText())
         m_mainProfileChange();
+    Q_EMIT PreferencesSaved();
     close();
 }
 
@@ -380,6 +446,7 @@ void TSettingForm::btnCancelClick()
     if (m_snapshot.Rename)
         rdbRename->setChecked(true);
     SetRoadChoice(m_snapshot.Road);
+    edtNameTemplate->setText(m_snapshot.NameTemplate);
 }
 
 void TSettingForm::btnDefaultClick()

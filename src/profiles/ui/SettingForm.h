@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -55,7 +56,9 @@ public:
     QRadioButton *rdbAsk = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
-    QComboBox *cmbRoad = nullptr; // the conversion road: two stages or direct
+    QComboBox *cmbRoad = nullptr;         // the conversion road: two stages or direct
+    QLineEdit *edtNameTemplate = nullptr; // the output name template, AppValues().NameTemplate after OK
+    QLabel *labNameExample = nullptr;     // what the template makes of a sample chapter, or why it cannot
 
     // The road chosen: "two-stage" or "direct", as Preferences.ini keeps it.
     QString RoadChoice() const;
@@ -102,6 +105,10 @@ public:
     // The work folder as the rest of the program uses it (AppValues().WorkDir).
     static QString WorkDir();
 
+Q_SIGNALS:
+    // OK has stored the preferences (the output names may have changed).
+    void PreferencesSaved();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -122,6 +129,7 @@ private:
         bool OverWrite = false;
         bool Rename = false;
         QString Road;
+        QString NameTemplate;
     };
 
     void BuildLayout();
@@ -129,6 +137,7 @@ private:
     QWidget *BuildProfilesPage();
     void SetOverwriteChoice(bool ask, bool overwrite);
     bool RunSaveDialog(QString &fileName);
+    void UpdateNameExample();
 
     QWidget *m_mainWindow = nullptr;
     QComboBox *m_mainProfile = nullptr;
