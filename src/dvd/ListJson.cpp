@@ -53,6 +53,15 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
         err << QStringLiteral("warning: ") << warning << Qt::endl;
 
     const int checked = CheckLongestTitle(titles);
+    // The names the window's Output File column shows: the Settings template, today's date.
+    const QString nameTemplate = AppValues().NameTemplate;
+    const QDate today = QDate::currentDate();
+    const auto NameOf = [&](const TaskItem &item, const TaskItem &title) {
+        return nameTemplate.isEmpty() || !NameTemplateError(nameTemplate).isEmpty()
+                   ? OutputFileName(item)
+                   : OutputFileName(nameTemplate, item, title, DVDInfo().VolumeName,
+                                    AppValues().OutputExtension, today);
+    };
     QJsonArray titleArray;
     for (int t = 0; t < titles.size(); ++t) {
         const TaskItem &title = titles[t].title;
@@ -63,7 +72,7 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
                 {QStringLiteral("displayName"), chapter.DisplayName},
                 {QStringLiteral("start"), StartColumnText(chapter)},
                 {QStringLiteral("end"), EndColumnText(chapter)},
-                {QStringLiteral("outputName"), OutputFileName(chapter)},
+                {QStringLiteral("outputName"), NameOf(chapter, title)},
             });
         }
         QJsonObject entry{
@@ -72,7 +81,7 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
             {QStringLiteral("aspect"), title.AspectRatio},
             {QStringLiteral("start"), StartColumnText(title)},
             {QStringLiteral("end"), EndColumnText(title)},
-            {QStringLiteral("outputName"), OutputFileName(title)},
+            {QStringLiteral("outputName"), NameOf(title, title)},
             {QStringLiteral("audioTracks"), ToArray(title.AudioTracks)},
             {QStringLiteral("audioLanguages"), ToArray(title.AudioLanguages)},
             {QStringLiteral("subtitles"), ToArray(title.Subtitles)},

@@ -287,6 +287,24 @@ TEST_F(RipCommand, JsonLinesForScripts)
         << "no progress lines for people";
 }
 
+// --list names the files as the window's Output File column does: with the Settings template.
+TEST_F(RipCommand, ListNamesWithTheTemplate)
+{
+    for (const auto &[preferences, title, chapter] :
+         {std::tuple{QByteArray("[Main]\r\nProfile=0\r\n"), "Title01.avi", "Title01-Chapter02.avi"},
+          std::tuple{QByteArray("[Main]\r\nProfile=0\r\nName Template=Disc_{title}-{chapter}_{audio}\r\n"),
+                     "Disc_01_en.avi", "Disc_01-02_en.avi"}}) {
+        WritePreferences(preferences);
+        const TRun run = Run({QStringLiteral("--list"), kPalTwoSets});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const QJsonObject first =
+            QJsonDocument::fromJson(run.Out.toUtf8()).object().value("titles").toArray()[0].toObject();
+        EXPECT_EQ(first.value("outputName"), QLatin1String(title));
+        EXPECT_EQ(first.value("chapters").toArray()[1].toObject().value("outputName"),
+                  QLatin1String(chapter));
+    }
+}
+
 TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
 {
     WritePreferences("[Main]\r\nProfile=0\r\nOverwrite=1\r\n");

@@ -73,6 +73,7 @@ bool RunCommand(int argc, char **argv, int &status)
         if (!profile.isEmpty())
             AppValues().OutputExtension =
                 OutputExtension(ReadProfile(ProfilePath(AppValues().ProgramDir, profile)));
+        AppValues().NameTemplate = PreferredNameTemplate(PreferencesPath());
         status = RunListCommand(QString::fromLocal8Bit(argv[2]), out, err);
         return true;
     }
