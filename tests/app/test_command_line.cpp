@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace {
 
@@ -56,4 +58,25 @@ TEST(CommandLine, HelpVersionAndUnknownSwitches)
             << run.Err.toStdString();
         EXPECT_TRUE(run.Out.isEmpty());
     }
+}
+
+// The manual page names every switch that --help names.
+TEST(CommandLine, TheManualPageKeepsUpWithTheSwitches)
+{
+    QFile page(QStringLiteral(VELMORA_SOURCE_DIR "/docs/velmora-ripper.1"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString manual =
+        QString::fromUtf8(page.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+    const QString help = RunProgram({"--help"}).Out;
+    QRegularExpressionMatchIterator it =
+        QRegularExpression(QStringLiteral("--[a-z][a-z-]+")).globalMatch(help);
+    int switches = 0;
+    while (it.hasNext()) {
+        const QString name = it.next().captured(0);
+        if (name.startsWith(QLatin1String("--read")) || name == QLatin1String("--stream-title"))
+            continue; // the program's own child processes
+        ++switches;
+        EXPECT_TRUE(manual.contains(name)) << name.toStdString();
+    }
+    EXPECT_GT(switches, 10);
 }
