@@ -1,5 +1,7 @@
 #include "dvd/DiscImage.h"
 
+#include "dvd/ReaderChild.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,16 +194,12 @@ TImageInfoFiles::TImageInfoFiles(const QString &image, const QString &readerProg
         copied = CopyImageInfoFiles(image, m_folder->path());
     } else {
         QProcess child;
-        child.setStandardInputFile(QProcess::nullDevice());
-        child.start(readerProgram, {QStringLiteral("--copy-info-files"), image, m_folder->path()});
-        if (!child.waitForStarted(10000)) {
-            m_error = QStringLiteral("The disc reader could not be started: %1").arg(child.errorString());
-            return;
-        }
-        if (!child.waitForFinished(timeLimitMs)) {
-            child.kill();
-            child.waitForFinished(2000);
-            m_error = damaged;
+        const TReaderChildEnd end = RunReaderChild(
+            child, readerProgram, {QStringLiteral("--copy-info-files"), image, m_folder->path()}, timeLimitMs,
+            m_error);
+        if (end != TReaderChildEnd::Ended) {
+            if (end == TReaderChildEnd::TimedOut)
+                m_error = damaged;
             return;
         }
         const QByteArray answer = child.readAllStandardOutput().trimmed();

@@ -2,6 +2,7 @@
 
 #include "dvd/DiscImage.h"
 #include "dvd/Ifo.h"
+#include "dvd/ReaderChild.h"
 
 #include <QDir>
 #include <QFile>
@@ -354,16 +355,11 @@ bool TChildDiscSource::ParseAnswer(const QByteArray &answer, TTitleTable &table,
 TChildDiscSource::TChildDiscSource(const QString &readerProgram, const QString &folder, int timeLimitMs)
 {
     QProcess child;
-    child.setStandardInputFile(QProcess::nullDevice());
-    child.start(readerProgram, {QStringLiteral("--read-title-table"), folder});
-    if (!child.waitForStarted(10000)) {
-        m_error = QStringLiteral("The disc reader could not be started: %1").arg(child.errorString());
-        return;
-    }
-    if (!child.waitForFinished(timeLimitMs)) {
-        child.kill();
-        child.waitForFinished(2000);
-        m_error = DamagedDiscMessage();
+    const TReaderChildEnd end = RunReaderChild(
+        child, readerProgram, {QStringLiteral("--read-title-table"), folder}, timeLimitMs, m_error);
+    if (end != TReaderChildEnd::Ended) {
+        if (end == TReaderChildEnd::TimedOut)
+            m_error = DamagedDiscMessage();
         return;
     }
     const QByteArray answer = child.readAllStandardOutput();

@@ -7,6 +7,8 @@
 
 #include "dvd/DiscReader.h"
 
+#include "support/ListRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -29,32 +31,9 @@ namespace {
 const QString kProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
 const QString kSource = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets/VIDEO_TS");
 
-struct TListRun
+TListRun List(const QString &path)
 {
-    bool Finished = false;
-    bool Crashed = false;
-    int ExitCode = -1;
-    QByteArray Out;
-    QString Err;
-};
-
-TListRun List(const QString &folder)
-{
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(kProgram, {QStringLiteral("--list"), folder});
-    TListRun run;
-    run.Finished = p.waitForStarted(10000) && p.waitForFinished(60000);
-    if (!run.Finished) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.Crashed = p.exitStatus() != QProcess::NormalExit;
-    run.ExitCode = p.exitCode();
-    run.Out = p.readAllStandardOutput();
-    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return RunList(path);
 }
 
 // A copy of the test disc's information files (the VOBs linked) in `folder`.

@@ -8,6 +8,8 @@
 #include "dvd/DiscImage.h"
 #include "dvd/LoadDvdTitles.h"
 
+#include "support/ListRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -32,33 +34,9 @@ QString Image(const QString &disc)
     return kFixtures + QStringLiteral("images/") + disc + QStringLiteral(".iso");
 }
 
-struct TListRun
-{
-    bool Finished = false;
-    bool Crashed = false;
-    int ExitCode = -1;
-    QByteArray Out;
-    QString Err;
-    QJsonObject Json() const { return QJsonDocument::fromJson(Out).object(); }
-};
-
 TListRun List(const QString &path)
 {
-    QProcess p;
-    p.setStandardInputFile(QProcess::nullDevice());
-    p.start(kProgram, {QStringLiteral("--list"), path});
-    TListRun run;
-    run.Finished = p.waitForStarted(10000) && p.waitForFinished(60000);
-    if (!run.Finished) {
-        p.kill();
-        p.waitForFinished();
-        return run;
-    }
-    run.Crashed = p.exitStatus() != QProcess::NormalExit;
-    run.ExitCode = p.exitCode();
-    run.Out = p.readAllStandardOutput();
-    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
-    return run;
+    return RunList(path);
 }
 
 QByteArray Read(const QString &path)
