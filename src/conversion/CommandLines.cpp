@@ -269,16 +269,18 @@ bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, 
         span.LeadIn = 1 / frameRate;
     if (span.Start <= TItemSpan::FromTitleStartLimit)
         return true;
-    // The last chapter that starts at or before the item (a millisecond of
-    // slack for the clock texts' rounding).
-    for (int c = chapters.size(); c >= 2; --c) {
-        if (chapters.at(c - 1) <= span.Start + 0.0005) {
-            span.FirstChapter = c;
-            span.FirstChapterStart = std::min(chapters.at(c - 1), span.Start);
-            break;
-        }
-    }
+    span.FirstChapter = ChapterAt(chapters, span.Start);
+    if (span.FirstChapter > 1)
+        span.FirstChapterStart = std::min(chapters.at(span.FirstChapter - 1), span.Start);
     return true;
+}
+
+int ChapterAt(const QList<double> &starts, double time)
+{
+    for (int c = int(starts.size()); c > 1; --c)
+        if (starts.at(c - 1) <= time + 0.0005)
+            return c;
+    return 1;
 }
 
 TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &title,

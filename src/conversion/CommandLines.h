@@ -126,6 +126,11 @@ struct TItemSpan
     double CutOffset() const { return Start - FirstChapterStart + LeadIn; } // what the second stage drops
 };
 
+// The chapter (from 1) that holds `time` of a title whose chapters start at
+// `starts`: the last one starting at or before it, with a millisecond of
+// slack for the clock texts' rounding; 1 when there is none.
+int ChapterAt(const QList<double> &starts, double time);
+
 // The span of `item` (whose title is `title`). A trimmed time is taken as the
 // clock text says; an untrimmed chapter start or end, or title end, is the
 // disc's own time to the millisecond (the clock texts are whole seconds).

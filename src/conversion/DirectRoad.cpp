@@ -17,15 +17,6 @@ QString Hex(int id)
     return QStringLiteral("0x") + QString::number(id, 16);
 }
 
-// The last chapter (from `from` on) that starts at or before `time`.
-int ChapterHolding(const QList<double> &starts, double time, int from = 1)
-{
-    for (int c = int(starts.size()); c > from; --c)
-        if (starts.at(c - 1) <= time + Slack)
-            return c;
-    return from;
-}
-
 // The profile's own picture filters, taken out of its switches so that they
 // can follow the subtitle in one filter graph (ffmpeg refuses "-vf" on a
 // picture that a filter graph makes).
@@ -73,7 +64,7 @@ TDirectRead PlanDirectRead(const TaskItem &item, const TaskItem &title, const TI
     const QList<double> &starts = title.ChapterStartSeconds;
     const int count = int(starts.size());
     read.Length = span.Length();
-    read.FirstChapter = ChapterHolding(starts, span.Start);
+    read.FirstChapter = ChapterAt(starts, span.Start);
     const double firstStart = count > 0 ? std::min(starts.at(read.FirstChapter - 1), span.Start) : 0;
     read.CutOffset = span.Start - firstStart;
     // The last chapter that starts before the item ends, and one more.

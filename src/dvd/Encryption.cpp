@@ -1,6 +1,7 @@
 #include "dvd/Encryption.h"
 
 #include "dvd/DiscInfo.h"
+#include "dvd/MpegPack.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,27 +11,6 @@ namespace {
 // How many sectors of each VOB are looked at: the first scrambled sector of
 // a CSS disc comes within its first VOBUs.
 constexpr int SectorsLookedAt = 128;
-
-// Whether a 2048-byte pack carries a stream packet with its scrambling bits set.
-bool PackIsScrambled(const QByteArray &pack)
-{
-    const auto byte = [&](int i) { return quint8(pack.at(i)); };
-    if (pack.size() < 2048 || byte(0) != 0 || byte(1) != 0 || byte(2) != 1 || byte(3) != 0xba ||
-        (byte(4) & 0xc0) != 0x40)
-        return false;
-    int at = 14 + (byte(13) & 7);
-    while (at + 9 <= pack.size()) {
-        if (byte(at) != 0 || byte(at + 1) != 0 || byte(at + 2) != 1)
-            return false;
-        const int id = byte(at + 3);
-        const int length = (byte(at + 4) << 8) | byte(at + 5);
-        const bool stream = id == 0xbd || (id & 0xe0) == 0xc0 || (id & 0xf0) == 0xe0;
-        if (stream && (byte(at + 6) & 0xc0) == 0x80 && (byte(at + 6) & 0x30) != 0)
-            return true;
-        at += 6 + length;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -49,7 +29,10 @@ bool VobsAreEncrypted(const QString &folder)
             const QByteArray pack = vob.read(2048);
             if (pack.size() < 2048)
                 break;
-            if (PackIsScrambled(pack))
+            TPackPacket packet;
+            if (FirstStreamPacket(reinterpret_cast<const std::uint8_t *>(pack.constData()),
+                                  std::size_t(pack.size()), packet) &&
+                packet.Scrambled)
                 return true;
         }
     }

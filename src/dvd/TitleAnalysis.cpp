@@ -21,17 +21,6 @@ bool SameCell(const TCell &a, const TCell &b)
            a.LastSector == b.LastSector;
 }
 
-bool CellLess(const TCell &a, const TCell &b)
-{
-    return std::tie(a.FirstSector, a.LastSector, a.VobId, a.CellId) <
-           std::tie(b.FirstSector, b.LastSector, b.VobId, b.CellId);
-}
-
-QString TitleName(int number)
-{
-    return QStringLiteral("Title%1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
 // Why a title's own cells look scrambled; empty when they do not.
 QString ScrambledCells(const QList<TCell> &cells)
 {
@@ -86,19 +75,6 @@ QList<TTitleVerdict> JudgeTitles(const QList<TTitleCells> &titles)
     if (main < 0)
         return verdicts;
 
-    // The main feature's cells in another order: a fake that keeps to the disc's order.
-    QList<TCell> mainSorted = played[main];
-    std::sort(mainSorted.begin(), mainSorted.end(), CellLess);
-    for (int i = 0; i < titles.size(); ++i) {
-        if (i == main || !clean(i) || titles[i].Set != titles[main].Set ||
-            played[i].size() != mainSorted.size())
-            continue;
-        QList<TCell> sorted = played[i];
-        std::sort(sorted.begin(), sorted.end(), CellLess);
-        if (std::equal(sorted.begin(), sorted.end(), mainSorted.begin(), SameCell))
-            verdicts[i].Suspect =
-                QStringLiteral("it plays the cells of %1 in another order").arg(TitleName(main + 1));
-    }
     verdicts[main].MainFeature = true;
     return verdicts;
 }

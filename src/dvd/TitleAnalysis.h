@@ -30,8 +30,9 @@ struct TTitleVerdict
 // One verdict per title, in the same order:
 // - a title that plays exactly the cells of an earlier one (same set, same
 //   sectors, same order) is that title's duplicate;
-// - a title whose cells jump backwards on the disc, that plays a cell twice,
-//   or that plays the main feature's cells in another order is suspect;
+// - a title whose cells jump backwards on the disc or that plays a cell twice
+//   is suspect (a title playing the main feature's cells in another order
+//   jumps backwards somewhere, the main feature's own cells running forward);
 // - the main feature is the longest title that is neither; among equals the
 //   one with the most chapters, then the first. No title is the main feature
 //   when every title is a duplicate or suspect (or none can be read).

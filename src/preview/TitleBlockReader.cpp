@@ -1,5 +1,7 @@
 #include "preview/TitleBlockReader.h"
 
+#include "dvd/MpegPack.h"
+
 #include <dvdnav/dvdnav.h>
 
 #include <cerrno>
@@ -213,28 +215,8 @@ int RunTitleRead(int argc, char **argv, int fd, int errorFd)
 
 long long BlockPts(const std::uint8_t *block, int &stream)
 {
-    stream = 0;
-    if (block[0] != 0 || block[1] != 0 || block[2] != 1 || block[3] != 0xba || (block[4] & 0xc0) != 0x40)
-        return -1; // not an MPEG-2 pack
-    std::size_t at = 14 + (block[13] & 7);
-    while (at + 6 <= TTitleBlockReader::BlockSize) {
-        if (block[at] != 0 || block[at + 1] != 0 || block[at + 2] != 1)
-            return -1;
-        const int id = block[at + 3];
-        const std::size_t length = (std::size_t(block[at + 4]) << 8) | block[at + 5];
-        if (id == 0xbb || id == 0xbe || id == 0xbf) { // system header, padding, navigation
-            at += 6 + length;
-            continue;
-        }
-        stream = id;
-        if (id != 0xbd && (id & 0xe0) != 0xc0 && (id & 0xf0) != 0xe0)
-            return -1;
-        if (at + 14 > TTitleBlockReader::BlockSize || (block[at + 7] & 0x80) == 0)
-            return -1; // no PTS
-        const std::uint8_t *p = block + at + 9;
-        return (static_cast<long long>(p[0] & 0x0e) << 29) | (static_cast<long long>(p[1]) << 22) |
-               (static_cast<long long>(p[2] & 0xfe) << 14) | (static_cast<long long>(p[3]) << 7) |
-               (p[4] >> 1);
-    }
-    return -1;
+    TPackPacket packet;
+    const bool found = FirstStreamPacket(block, TTitleBlockReader::BlockSize, packet);
+    stream = packet.Stream;
+    return found ? packet.Pts : -1;
 }

@@ -230,14 +230,7 @@ TEST(DamagedDiscs, WhatAUserMeetsIsSaid)
             continue;
         const QJsonObject list = QJsonDocument::fromJson(run.Out).object();
         const QJsonArray titles = list.value(QStringLiteral("titles")).toArray();
-        ASSERT_EQ(titles.size(), c.errors.size());
-        for (int t = 0; t < titles.size(); ++t) {
-            const QString error = titles[t].toObject().value(QStringLiteral("error")).toString();
-            if (c.errors[t].isEmpty())
-                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-            else
-                EXPECT_TRUE(error.contains(c.errors[t])) << error.toStdString();
-        }
+        ExpectTitleErrors(titles, c.errors);
         EXPECT_FALSE(list.value(QStringLiteral("warnings")).toArray().isEmpty());
     }
 }

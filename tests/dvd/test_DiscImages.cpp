@@ -238,14 +238,7 @@ TEST(DiscImages, WhatIsNoDvdImageOrIsDamagedIsSaid)
         if (run.ExitCode != 0)
             continue;
         const QJsonArray titles = run.Json().value(QStringLiteral("titles")).toArray();
-        ASSERT_EQ(titles.size(), c.errors.size());
-        for (int t = 0; t < titles.size(); ++t) {
-            const QString error = titles[t].toObject().value(QStringLiteral("error")).toString();
-            if (c.errors[t].isEmpty())
-                EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-            else
-                EXPECT_TRUE(error.contains(c.errors[t])) << error.toStdString();
-        }
+        ExpectTitleErrors(titles, c.errors);
     }
 }
 

@@ -4,11 +4,15 @@
 // and keeps how it ended: within a minute, without a crash, its exit code
 // and both outputs.
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 struct TListRun
 {
@@ -37,4 +41,18 @@ inline TListRun RunList(const QString &path)
     run.Out = p.readAllStandardOutput();
     run.Err = QString::fromLocal8Bit(p.readAllStandardError());
     return run;
+}
+
+// Each listed title's "error" is empty where `errors` holds "" and holds the
+// text `errors` gives for it elsewhere.
+inline void ExpectTitleErrors(const QJsonArray &titles, const QStringList &errors)
+{
+    ASSERT_EQ(titles.size(), errors.size());
+    for (int t = 0; t < titles.size(); ++t) {
+        const QString error = titles[t].toObject().value(QStringLiteral("error")).toString();
+        if (errors[t].isEmpty())
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        else
+            EXPECT_TRUE(error.contains(errors[t])) << error.toStdString();
+    }
 }
