@@ -408,7 +408,7 @@ void TBatchDriver::StartFirstStage()
     m_phase = TPhase::FirstStage;
     TStageContext context = Context();
     context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
-    auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Text, context, this);
+    auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Arguments, context, this);
     AdoptRun(run);
     const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
                                         m_request.NameTemplate, m_outputPath);
@@ -473,7 +473,7 @@ void TBatchDriver::StartSecondStage()
     }
     RemovePartial(); // a file left by a run that was killed hard is not this item's output
     m_phase = TPhase::SecondStage;
-    auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Text, Context(), this);
+    auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Arguments, Context(), this);
     AdoptRun(run);
     connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
     connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);

@@ -196,7 +196,7 @@ TBuildResult BuildConverterOptions(const TProfile &profile, const TGridLookup &l
         result.Text += QLatin1Char(' ') + sw + QLatin1Char(' ') + argument;
     });
     if (!error.isEmpty())
-        return TBuildResult{QString(), error};
+        return TBuildResult{QString(), QStringList(), error};
     return result;
 }
 
@@ -207,9 +207,23 @@ TBuildResult BuildConverterOptions(const QString &profilePath, const TGridLookup
     return BuildConverterOptions(ReadProfile(profilePath), lookup);
 }
 
-QString QuotePath(const QString &path)
+QString CommandText(const QStringList &arguments)
 {
-    return Quote + path + Quote;
+    QString text;
+    for (const QString &argument : arguments) {
+        text += QLatin1Char(' ');
+        const bool quoted = argument.isEmpty() || argument.startsWith(QLatin1Char('/')) ||
+                            argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t')) ||
+                            argument.contains(Quote);
+        if (!quoted) {
+            text += argument;
+            continue;
+        }
+        QString escaped = argument;
+        escaped.replace(Quote, QStringLiteral("\\\""));
+        text += Quote + escaped + Quote;
+    }
+    return text;
 }
 
 QString IntermediateFilePath(const QString &workDir)
@@ -224,16 +238,6 @@ QString WithoutTrailingSeparator(const QString &path)
     if (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
         return path.left(path.size() - 1);
     return path;
-}
-
-QString PathWithQuoteError(const QStringList &paths)
-{
-    for (const QString &p : paths)
-        if (p.contains(Quote))
-            return QStringLiteral("The path %1 holds a double quote, which cannot be passed to the "
-                                  "conversion tools.")
-                .arg(p);
-    return QString();
 }
 
 } // namespace
@@ -296,23 +300,17 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
         return result;
     }
     const QString device = WithoutTrailingSeparator(videoTsPath);
-    const QString intermediate = IntermediateFilePath(workDir);
-    result.Error = PathWithQuoteError({device, intermediate});
-    if (!result.Ok())
-        return result;
-
-    QString &t = result.Text;
-    t += QStringLiteral(" dvd://") + QString::number(title.Number);
-    t += QStringLiteral(" -dvd-device ") + QuotePath(device);
-    t += QStringLiteral(" -ni -noskip -mc 0");
+    QStringList &a = result.Arguments;
+    a << QStringLiteral("dvd://") + QString::number(title.Number) << QStringLiteral("-dvd-device") << device;
+    a << QStringLiteral("-ni") << QStringLiteral("-noskip") << QStringLiteral("-mc") << QStringLiteral("0");
     if (span.FirstChapter > 1)
-        t += QStringLiteral(" -chapter ") + QString::number(span.FirstChapter);
-    t += QStringLiteral(" -endpos ") + QString::number(span.FirstStageLength(), 'f', 3);
-    t += encoderOptions;
+        a << QStringLiteral("-chapter") << QString::number(span.FirstChapter);
+    a << QStringLiteral("-endpos") << QString::number(span.FirstStageLength(), 'f', 3);
+    a << SplitArguments(encoderOptions);
     const int language = item.AudioLanguageIndex;
     if (language >= 0 && language < title.AudioLanguages.size() &&
         IsLanguageCode(title.AudioLanguages.at(language)))
-        t += QStringLiteral(" -alang ") + title.AudioLanguages.at(language);
+        a << QStringLiteral("-alang") << title.AudioLanguages.at(language);
     if (!settings.VideoSize.isEmpty()) {
         double ratio = 1.3333;
         if (settings.Aspect == QLatin1String("4:3"))
@@ -322,15 +320,17 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
         else if (title.AspectRatio == QLatin1String("16:9"))
             ratio = 1.7778;
         const long long height = RoundHalfEven(settings.Width.toInt() / ratio);
-        t += QStringLiteral(" -vf scale=") + settings.Width + QLatin1Char(':') + QString::number(height) +
-             QStringLiteral(",expand=") + settings.VideoSize;
+        a << QStringLiteral("-vf")
+          << QStringLiteral("scale=") + settings.Width + QLatin1Char(':') + QString::number(height) +
+                 QStringLiteral(",expand=") + settings.VideoSize;
     }
     // Without a word mencoder shows a disc's subtitle of its own choosing.
     if (item.SubtitleIndex != 0)
-        t += QStringLiteral(" -sid ") + QString::number(item.SubtitleIndex - 1);
+        a << QStringLiteral("-sid") << QString::number(item.SubtitleIndex - 1);
     else
-        t += QStringLiteral(" -nosub");
-    t += QStringLiteral(" -o ") + QuotePath(intermediate);
+        a << QStringLiteral("-nosub");
+    a << QStringLiteral("-o") << IntermediateFilePath(workDir);
+    result.Text = CommandText(a);
     return result;
 }
 
@@ -345,31 +345,27 @@ QString PreliminaryDrivePart(const QString &path)
     return WithoutTrailingSeparator(storage.rootPath());
 }
 
-QString BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath)
+QStringList BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath)
 {
-    return QStringLiteral(" dvd://") + QString::number(title.Number) + QStringLiteral(" -dvd-device ") +
-           QuotePath(PreliminaryDrivePart(videoTsPath)) + QStringLiteral(" -o temp.avi");
+    return {QStringLiteral("dvd://") + QString::number(title.Number), QStringLiteral("-dvd-device"),
+            PreliminaryDrivePart(videoTsPath), QStringLiteral("-o"), QStringLiteral("temp.avi")};
 }
 
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,
                                        const QString &outputPath, const TItemSpan &span,
                                        const QString &displayAspect)
 {
-    const QString intermediate = IntermediateFilePath(workDir);
     TBuildResult result;
-    result.Error = PathWithQuoteError({intermediate, outputPath});
-    if (!result.Ok())
-        return result;
-    QString &t = result.Text;
-    t = QStringLiteral(" -y");
+    QStringList &a = result.Arguments;
+    a << QStringLiteral("-y");
     // Half a millisecond is below a frame; a cut that small is none.
     if (span.CutOffset() >= 0.0005)
-        t += QStringLiteral(" -ss ") + QString::number(span.CutOffset(), 'f', 3);
-    t += QStringLiteral(" -i ") + QuotePath(intermediate) + converterOptions;
+        a << QStringLiteral("-ss") << QString::number(span.CutOffset(), 'f', 3);
+    a << QStringLiteral("-i") << IntermediateFilePath(workDir) << SplitArguments(converterOptions);
     if (!displayAspect.isEmpty())
-        t += QStringLiteral(" -aspect ") + displayAspect;
-    t += QStringLiteral(" -t ") + QString::number(span.Length(), 'f', 3);
-    t += QLatin1Char(' ') + QuotePath(outputPath);
+        a << QStringLiteral("-aspect") << displayAspect;
+    a << QStringLiteral("-t") << QString::number(span.Length(), 'f', 3) << outputPath;
+    result.Text = CommandText(a);
     return result;
 }
 

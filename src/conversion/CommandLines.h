@@ -6,10 +6,10 @@
 // converter (ffmpeg syntax) turns "temp.avi" into the output file with the
 // switches of the output profile.
 //
-// Every argument text built here begins with a blank, holds no program name,
-// and is handed to the tool after SplitArguments: blanks separate arguments,
-// a double-quoted stretch is one argument. Every path piece is quoted so that
-// blanks in a path survive the split.
+// The option texts of a profile begin with a blank and are split into
+// arguments with SplitArguments. A tool's command line is an argument list
+// from the start: a path is always one argument, whatever it holds; its text
+// form (CommandText) is only for people to read.
 //
 // Nothing here runs a process or touches a window: the profile comes in as a
 // TProfile (or a path that is read with ReadProfile), the rows of the main
@@ -55,6 +55,7 @@ using TGridLookup = std::function<QString(int sort, const QString &name)>;
 struct TBuildResult
 {
     QString Text;
+    QStringList Arguments; // a command line's arguments (Text is then their CommandText)
     QString Error;
     bool Ok() const { return Error.isEmpty(); }
 };
@@ -149,29 +150,27 @@ bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, 
 // lie far apart it otherwise drops the audio. "-noskip -mc 0" keeps every
 // picture in its place (mencoder would otherwise repeat and drop pictures to
 // follow the sound), so that the second stage's cut lands on the right one. Error when the trimmed times are
-// not clock texts or end before they start, or when a path holds a double
-// quote (which the argument split cannot carry).
+// not clock texts or end before they start.
 TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &title,
                                       const QString &encoderOptions, const QString &workDir,
                                       const QString &videoTsPath, const TMencOutputSettings &settings,
                                       double frameRate = 0);
 
 // The short first-stage run before each item: the title and the drive part of
-// the disc folder (the mount point of the file system that holds it), quoted,
-// and the relative output "temp.avi".
-QString BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath);
+// the disc folder (the mount point of the file system that holds it) and the
+// relative output "temp.avi".
+QStringList BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath);
 
 // The mount point of the file system holding `path`, without a trailing
 // separator (except for "/" itself); the path itself when it does not exist
 // or is a disc image.
 QString PreliminaryDrivePart(const QString &path);
 
-// The second stage's arguments: " -y", the part of the intermediate file
-// to drop (" -ss", when the item starts after its first-stage chapter),
-// " -i " + quoted workDir + "temp.avi", the converter options, the display
-// aspect (" -aspect", when `displayAspect` is not empty), the item's length
-// (" -t") and " " + the quoted output path. Error when a path holds a double
-// quote.
+// The second stage's arguments: "-y", the part of the intermediate file
+// to drop ("-ss", when the item starts after its first-stage chapter),
+// "-i" workDir + "temp.avi", the converter options, the display aspect
+// ("-aspect", when `displayAspect` is not empty), the item's length ("-t")
+// and the output path.
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,
                                        const QString &outputPath, const TItemSpan &span,
                                        const QString &displayAspect = QString());
@@ -201,5 +200,7 @@ QString IntermediateFilePath(const QString &workDir);
 // '""' is an empty argument); an unclosed quote runs to the end of the text.
 QStringList SplitArguments(const QString &text);
 
-// A path as one argument piece: the path between double quotes.
-QString QuotePath(const QString &path);
+// A command line as people read it: each argument after a blank; a path
+// (starting with "/") and an argument that is empty or holds a blank or a
+// double quote between double quotes, a double quote inside as \".
+QString CommandText(const QStringList &arguments);

@@ -16,12 +16,6 @@ constexpr int DefaultProgressIntervalMs = 200;
 constexpr int QuitGraceMs = 3000; // how long a tool asked to quit may take before it is killed
 } // namespace
 
-TToolRun::TToolRun(const QString &program, const QString &argumentText, QObject *parent)
-    : QObject(parent), m_program(program), m_arguments(SplitArguments(argumentText))
-{
-    Setup();
-}
-
 TToolRun::TToolRun(const QString &program, const QStringList &arguments, QObject *parent)
     : QObject(parent), m_program(program), m_arguments(arguments)
 {
@@ -237,9 +231,9 @@ void TToolRun::Conclude()
     Q_EMIT finished(m_result);
 }
 
-TFirstStageRun::TFirstStageRun(const QString &program, const QString &argumentText,
+TFirstStageRun::TFirstStageRun(const QString &program, const QStringList &arguments,
                                const TStageContext &context, QObject *parent)
-    : TToolRun(program, argumentText, parent), m_context(context)
+    : TToolRun(program, arguments, parent), m_context(context)
 {
     m_endGuard.setSingleShot(true);
     connect(&m_endGuard, &QTimer::timeout, this, [this] {
@@ -279,9 +273,9 @@ void TFirstStageRun::HandleChunk(int number, const QByteArray &chunk)
     ReportProgress(FirstStageFigures(onItem, m_context));
 }
 
-TSecondStageRun::TSecondStageRun(const QString &program, const QString &argumentText,
+TSecondStageRun::TSecondStageRun(const QString &program, const QStringList &arguments,
                                  const TStageContext &context, QObject *parent)
-    : TToolRun(program, argumentText, parent), m_context(context)
+    : TToolRun(program, arguments, parent), m_context(context)
 {
 }
 

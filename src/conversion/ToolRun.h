@@ -41,13 +41,10 @@ class TToolRun : public QObject
 public:
     static constexpr int ChunkSize = 4095;
 
-    // `argumentText` is split with SplitArguments.
-    TToolRun(const QString &program, const QString &argumentText, QObject *parent = nullptr);
     TToolRun(const QString &program, const QStringList &arguments, QObject *parent = nullptr);
     ~TToolRun() override; // a child still running is killed
 
     QString Program() const { return m_program; }
-    QStringList Arguments() const { return m_arguments; }
 
     void SetWorkingDirectory(const QString &folder);
     // A run whose progress has not moved for this long, printing or not, is
@@ -156,7 +153,7 @@ public:
     static constexpr int SummaryGraceMs = 2000;
     static constexpr int AtEndSilenceMs = 3000;
 
-    TFirstStageRun(const QString &program, const QString &argumentText, const TStageContext &context,
+    TFirstStageRun(const QString &program, const QStringList &arguments, const TStageContext &context,
                    QObject *parent = nullptr);
 
     // The last position read, in seconds from the item's start (0 before any).
@@ -182,7 +179,7 @@ class TSecondStageRun : public TToolRun
 public:
     static constexpr int SkippedChunks = 2;
 
-    TSecondStageRun(const QString &program, const QString &argumentText, const TStageContext &context,
+    TSecondStageRun(const QString &program, const QStringList &arguments, const TStageContext &context,
                     QObject *parent = nullptr);
 
     double Position() const { return m_position; }

@@ -277,7 +277,7 @@ TEST(CommandLines, NoAudioLanguagePieceWithoutALanguageAtTheIndex)
     }
 }
 
-TEST(CommandLines, PathsWithBlanksSurviveTheSplit)
+TEST(CommandLines, PathsWithBlanksAndQuotesAreOneArgument)
 {
     TaskItem title = ExampleTitle();
     title.TrimEndText = "00:00:02";
@@ -285,8 +285,7 @@ TEST(CommandLines, PathsWithBlanksSurviveTheSplit)
     const QString work = "/tmp/work dir/";
     const TBuildResult first = BuildFirstStageArguments(title, title, " -ovc lavc", work, device, {});
     ASSERT_TRUE(first.Ok());
-    const QStringList args = SplitArguments(first.Text);
-    EXPECT_EQ(args, QStringList({"dvd://1", "-dvd-device", "/media/my user/My Disc/VIDEO_TS", "-ni",
+    EXPECT_EQ(first.Arguments, QStringList({"dvd://1", "-dvd-device", "/media/my user/My Disc/VIDEO_TS", "-ni",
                                  "-noskip", "-mc", "0", "-endpos", "2.000", "-ovc", "lavc", "-alang", "en",
                                  "-nosub", "-o", "/tmp/work dir/temp.avi"}));
 
@@ -294,23 +293,28 @@ TEST(CommandLines, PathsWithBlanksSurviveTheSplit)
     ASSERT_TRUE(PlanItemSpan(title, title, span));
     const TBuildResult second =
         BuildSecondStageArguments(" -b:v 800k", work, "/home/me/My Rips/A B.mp4", span, "16:9");
-    EXPECT_EQ(SplitArguments(second.Text),
+    EXPECT_EQ(second.Arguments,
               QStringList({"-y", "-i", "/tmp/work dir/temp.avi", "-b:v", "800k", "-aspect", "16:9", "-t",
                            "2.000", "/home/me/My Rips/A B.mp4"}));
 
-    // The preliminary run gets the mount point of the disc folder, quoted.
+    // The preliminary run gets the mount point of the disc folder.
     QTemporaryDir dir;
     const QString disc = dir.path() + "/My Disc/VIDEO_TS/";
     ASSERT_TRUE(QDir().mkpath(disc));
     const QString mount = PreliminaryDrivePart(disc);
     EXPECT_FALSE(mount.isEmpty());
     EXPECT_TRUE(disc.startsWith(mount)) << mount.toStdString();
-    const QStringList pre = SplitArguments(BuildPreliminaryArguments(title, disc));
+    const QStringList pre = BuildPreliminaryArguments(title, disc);
     EXPECT_EQ(pre, QStringList({"dvd://1", "-dvd-device", mount, "-o", "temp.avi"}));
 
-    // A double quote cannot be carried through the split: a clear error instead.
-    EXPECT_FALSE(BuildFirstStageArguments(title, title, "", "/tmp/a\"b", device, {}).Ok());
-    EXPECT_FALSE(BuildSecondStageArguments("", work, "/out/\"x\".mp4", span).Ok());
+    // A double quote in a path is one more letter of it.
+    const TBuildResult quotedFirst = BuildFirstStageArguments(title, title, "", "/tmp/a\"b", device, {});
+    ASSERT_TRUE(quotedFirst.Ok());
+    EXPECT_EQ(quotedFirst.Arguments.last(), "/tmp/a\"b/temp.avi");
+    EXPECT_TRUE(quotedFirst.Text.endsWith(" -o \"/tmp/a\\\"b/temp.avi\"")) << quotedFirst.Text.toStdString();
+    const TBuildResult quotedSecond = BuildSecondStageArguments("", work, "/out/\"x\".mp4", span);
+    ASSERT_TRUE(quotedSecond.Ok());
+    EXPECT_EQ(quotedSecond.Arguments.last(), "/out/\"x\".mp4");
 }
 
 // mencoder starts a title exactly (picture and sound together) only at its

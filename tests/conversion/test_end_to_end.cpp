@@ -64,7 +64,7 @@ TEST(EndToEnd, RealToolsConvertAChapterAndAWholeTitle)
 {
     if (!QFile::exists(Disc + "VIDEO_TS.IFO"))
         GTEST_SKIP() << "test discs not built: " << Disc.toStdString();
-    QTemporaryDir dir(QDir::tempPath() + "/end to end XXXXXX");
+    QTemporaryDir dir(QDir::tempPath() + "/end \"to\" end XXXXXX"); // a blank and a quote in every path
     const QString out = dir.path() + "/My Rips", work = dir.path() + "/work dir";
     QDir().mkpath(out);
     QDir().mkpath(work);

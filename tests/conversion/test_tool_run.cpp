@@ -72,14 +72,14 @@ class ToolRunTest : public ::testing::Test
 protected:
     QTemporaryDir dir{QDir::tempPath() + "/tool run XXXXXX"}; // a blank in every path
     QString Intermediate() const { return dir.path() + "/temp.avi"; }
-    QString FirstStageArgs(const char *endpos = "2.000") const
+    QStringList FirstStageArgs(const char *endpos = "2.000") const
     {
-        return QStringLiteral(" dvd://1 -dvd-device \"/media/My Disc/VIDEO_TS\" -ss 0.000 -endpos ") +
-               endpos + " -ovc lavc -o \"" + Intermediate() + "\"";
+        return {"dvd://1", "-dvd-device", "/media/My Disc/VIDEO_TS", "-ss", "0.000", "-endpos", endpos,
+                "-ovc",    "lavc",        "-o",                      Intermediate()};
     }
-    QString SecondStageArgs() const
+    QStringList SecondStageArgs() const
     {
-        return " -y -i \"" + Intermediate() + "\" -s 352x288 \"" + dir.path() + "/My Out.mp4\"";
+        return {"-y", "-i", Intermediate(), "-s", "352x288", dir.path() + "/My Out.mp4"};
     }
     void MakeIntermediate() const
     {
@@ -156,7 +156,7 @@ TEST_F(ToolRunTest, StopEndsEitherStage)
 TEST_F(ToolRunTest, ToolThatCannotBeStarted)
 {
     const QString missing = dir.path() + "/no such tool";
-    TPreliminaryRun pre(missing, " dvd://1");
+    TPreliminaryRun pre(missing, QStringList{"dvd://1"});
     TFirstStageRun first(missing, FirstStageArgs(), TwoSecondItem());
     TSecondStageRun second(missing, SecondStageArgs(), TwoSecondItem());
     for (TToolRun *run :
@@ -185,7 +185,7 @@ TEST_F(ToolRunTest, NonZeroExitFailsTheStagesButNotThePreliminaryRun)
     EXPECT_EQ(second.WaitForFinished().Outcome, TRunOutcome::Failed);
 
     // The preliminary run has no encoder options: mencoder complains and exits 1.
-    TPreliminaryRun pre(FakeMencoder, " dvd://1 -dvd-device \"/\" -o temp.avi");
+    TPreliminaryRun pre(FakeMencoder, QStringList{"dvd://1", "-dvd-device", "/", "-o", "temp.avi"});
     EXPECT_EQ(pre.WaitForFinished().Outcome, TRunOutcome::Finished);
     EXPECT_EQ(pre.Result().ExitCode, 1);
 }
