@@ -231,17 +231,6 @@ QString IntermediateFilePath(const QString &workDir)
     return AddTrailingBackslash(workDir) + QStringLiteral("temp.avi");
 }
 
-namespace {
-
-QString WithoutTrailingSeparator(const QString &path)
-{
-    if (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
-        return path.left(path.size() - 1);
-    return path;
-}
-
-} // namespace
-
 bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, double frameRate)
 {
     span = TItemSpan();

@@ -65,7 +65,6 @@ public:
     bool HasFinished() const { return m_finished; }
     const TRunResult &Result() const { return m_result; }
     int ChunkCount() const { return m_chunks; }
-    TProgressFigures LastFigures() const { return m_lastSignalled; }
 
     // Runs a local event loop until the run has finished; for callers that
     // have no state machine of their own. Starts the run when needed.

@@ -1,5 +1,7 @@
 #include "dvd/DiscImage.h"
 
+#include "app/helpers/Helpers.h"
+
 #include "dvd/ReaderChild.h"
 
 #include <QDir>
@@ -29,13 +31,6 @@ const dvd_logger_cb QuietLogger = {QuietLog};
 QString Quoted(const QString &path)
 {
     return QLatin1Char('"') + QFileInfo(path).fileName() + QLatin1Char('"');
-}
-
-QString WithoutTrailingSeparator(QString path)
-{
-    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
-        path.chop(1);
-    return path;
 }
 
 quint32 LittleEndian32(const QByteArray &b, int at)

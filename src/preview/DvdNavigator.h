@@ -77,4 +77,3 @@ public:
     virtual QString TakeError() { return QString(); }
 };
 
-QString GraphStateName(TGraphState state);

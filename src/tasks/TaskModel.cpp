@@ -67,22 +67,6 @@ QModelIndex TTaskModel::AddTitle(const TaskItem &title, const QList<TaskItem> &c
     return index(row, 0);
 }
 
-QModelIndex TTaskModel::AddChapter(const QModelIndex &title, const TaskItem &chapter)
-{
-    TNode *parentNode = NodeOf(title);
-    if (!parentNode || parentNode->Parent)
-        return QModelIndex();
-    const int row = static_cast<int>(parentNode->Children.size());
-    beginInsertRows(IndexOfNode(parentNode), row, row);
-    auto child = std::make_unique<TNode>();
-    child->Item = chapter;
-    child->Parent = parentNode;
-    child->Row = row;
-    parentNode->Children.push_back(std::move(child));
-    endInsertRows();
-    return index(row, 0, IndexOfNode(parentNode));
-}
-
 void TTaskModel::Clear()
 {
     ++m_generation;

@@ -45,7 +45,6 @@ public:
 
     // ---- building
     QModelIndex AddTitle(const TaskItem &title, const QList<TaskItem> &chapters = {});
-    QModelIndex AddChapter(const QModelIndex &title, const TaskItem &chapter);
     // Frees every node and its record.
     void Clear();
     bool IsEmpty() const { return m_titles.empty(); }

@@ -1,5 +1,5 @@
 // The preview player on the main window's preview controls, with a fake navigator.
-#include "preview/FakeDvdNavigator.h"
+#include "FakeDvdNavigator.h"
 #include "preview/ui/PreviewPlayer.h"
 
 #include "app/helpers/Helpers.h"

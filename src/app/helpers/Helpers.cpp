@@ -118,6 +118,13 @@ QString AddTrailingBackslash(const QString &path)
     return path + QLatin1Char('/');
 }
 
+QString WithoutTrailingSeparator(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    return path;
+}
+
 QStringList SplitCommaList(const QString &text)
 {
     QStringList items;

@@ -20,6 +20,9 @@ QString StripExtension(const QString &name);
 // The path with a separator appended unless it already ends in "/" or "\".
 QString AddTrailingBackslash(const QString &path);
 
+// The path without the separators ("/" or "\") it ends in; "/" itself stays.
+QString WithoutTrailingSeparator(QString path);
+
 // Items of a comma-terminated list: 'A,B,C,' gives A, B, C; the text after
 // the last comma is not an item.
 QStringList SplitCommaList(const QString &text);

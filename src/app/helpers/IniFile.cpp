@@ -108,11 +108,6 @@ int TIniFile::FindKey(int headerLine, const QString &key) const
     return -1;
 }
 
-bool TIniFile::SectionExists(const QString &section) const
-{
-    return FindSection(section) >= 0;
-}
-
 QString TIniFile::ReadString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const int header = FindSection(section);

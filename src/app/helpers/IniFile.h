@@ -20,7 +20,6 @@ public:
     QString ReadString(const QString &section, const QString &key, const QString &defaultValue) const;
     int ReadInteger(const QString &section, const QString &key, int defaultValue) const;
     bool ReadBool(const QString &section, const QString &key, bool defaultValue) const;
-    bool SectionExists(const QString &section) const;
 
     // Each write saves the whole file; false (with LastError) when it cannot be written,
     // in which case the file on disk keeps its old content.

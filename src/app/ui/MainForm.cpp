@@ -1,7 +1,7 @@
 #include "app/ui/MainForm.h"
 
 #include "about/ui/AboutForm.h"
-#include "app/PowerInhibitor.h"
+#include "conversion/PowerControl.h"
 #include "app/ProgramInfo.h"
 #include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"

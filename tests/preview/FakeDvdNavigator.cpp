@@ -1,4 +1,4 @@
-#include "preview/FakeDvdNavigator.h"
+#include "FakeDvdNavigator.h"
 
 void TFakeDvdNavigator::Activate()
 {
