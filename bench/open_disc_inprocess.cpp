@@ -3,8 +3,8 @@
 // the start of the executable and the loading of its libraries. With a
 // READER, the title table is read by that program in a child process, as the
 // program does; without, in this process (as it did before the disc reader).
-#include "dvd/ListJson.h"
-#include "dvd/LoadDvdTitles.h"
+#include "app/Session.h"
+#include "terminal/ListJson.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -21,11 +21,12 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
+    TSession session;
     if (argc > 3)
-        DiscReaderProgram() = QString::fromLocal8Bit(argv[3]);
+        session.DiscReaderProgram = QString::fromLocal8Bit(argv[3]);
     QString out, err;
     QTextStream outStream(&out), errStream(&err);
-    if (RunListCommand(folder, outStream, errStream) != 0) {
+    if (RunListCommand(session, folder, outStream, errStream) != 0) {
         std::fprintf(stderr, "%s", err.toLocal8Bit().constData());
         return 1;
     }
@@ -33,7 +34,7 @@ int main(int argc, char **argv)
     timer.start();
     for (int i = 0; i < rounds; ++i) {
         out.clear();
-        RunListCommand(folder, outStream, errStream);
+        RunListCommand(session, folder, outStream, errStream);
     }
     std::printf("%lld\n", static_cast<long long>(timer.nsecsElapsed() / 1000 / (rounds > 0 ? rounds : 1)));
     return 0;

@@ -10,7 +10,7 @@
 // Usage: ui_latency [SECONDS_PER_STAGE]   (default 3)
 
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
 #include "conversion/BatchDriver.h"
@@ -149,14 +149,14 @@ int RunWindow(int argc, char **argv)
     WriteBytes(program.filePath(QStringLiteral("Preferences.ini")),
                "[Main]\r\nProfile=0\r\nOutput Path=" + QFile::encodeName(out.path()) + "/\r\nWork Dir=" +
                    QFile::encodeName(work.path()) + "/\r\nAuto Open Dir=0\r\nOverwrite=1\r\n");
-    ProgramInfo::OverrideProgramDir(program.path());
+    TSession session = ProgramInfo::StartSession(program.path());
     SetMessageHandler([](const TMessageRequest &request) {
         std::fprintf(stderr, "message: %s: %s\n", qPrintable(request.caption), qPrintable(request.text));
         return QMessageBox::Ok;
     });
 
-    TMainForm form;
-    TSettingForm settings(&form, form.cmbProfile, form.edtOutputDir, [&form] { form.cmbProfileChange(); });
+    TMainForm form(session);
+    TSettingForm settings(session, &form, form.cmbProfile, form.edtOutputDir, [&form] { form.cmbProfileChange(); });
     form.AttachDialogs(nullptr, &settings, nullptr, nullptr, nullptr);
     form.show();
     app.processEvents();

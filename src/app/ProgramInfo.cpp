@@ -2,7 +2,7 @@
 
 #include "dvd/LoadDvdTitles.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 
@@ -50,45 +50,31 @@ QString ToolPath(const QString &programDir, const QString &name)
     return name;
 }
 
-namespace {
-QString &programDirOverride()
+TSession StartSession(const QString &programDir)
 {
-    static QString folder;
-    return folder;
-}
-} // namespace
-
-void OverrideProgramDir(const QString &folder)
-{
-    programDirOverride() = folder;
-}
-
-void InitProgramValues(const QString &executableDir)
-{
-    TAppValues &app = AppValues();
-    const QString folder = programDirOverride().isEmpty() ? executableDir : programDirOverride();
-    app.ProgramDir = AddTrailingBackslash(QDir::cleanPath(folder));
-    app.DVDInfo.VideoTsPath.clear();
+    TSession app;
+    app.ProgramDir = AddTrailingBackslash(QDir::cleanPath(programDir));
     app.FirstStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("mencoder"));
     app.SecondStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffmpeg"));
     app.ProbeToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffprobe"));
-    const TIniFile preferences(PreferencesPath());
+    const TIniFile preferences(app.PreferencesPath());
     app.VersionText =
         preferences.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("2.0"));
     app.HelpFile = app.ProgramDir + QStringLiteral("ripdeck.html");
     // Discs are read by the program itself in a child process.
-    const QString reader = QDir(executableDir).filePath(QStringLiteral("velmora-ripper"));
-    DiscReaderProgram() = QFileInfo(reader).isExecutable() ? reader : QString();
+    const QString reader = QDir(programDir).filePath(QStringLiteral("velmora-ripper"));
+    app.DiscReaderProgram = QFileInfo(reader).isExecutable() ? reader : QString();
+    return app;
 }
 
-QString MainCaption()
+QString MainCaption(const TSession &session)
 {
-    return AppValues().ProductName + QStringLiteral(" V") + AppValues().VersionText;
+    return session.ProductName + QStringLiteral(" V") + session.VersionText;
 }
 
-QString ProgramLabel()
+QString ProgramLabel(const TSession &session)
 {
-    const QString &name = AppValues().ProductName;
+    const QString &name = session.ProductName;
     const int blank = name.indexOf(QLatin1Char(' '));
     return blank < 0 ? QString() : name.mid(blank + 1);
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct TSession;
+
 #include <array>
 
 // Identity of the product and of its maker, and the program-wide paths.
@@ -20,20 +22,18 @@ QString RightsReservedLine(); // second line
 QString Website();
 std::array<TOtherProduct, 3> OtherProducts();
 
-// Start-up: the program folder (from the executable's path), the two tool
-// paths, the version text from Preferences.ini and the help file. Fills AppValues().
-void InitProgramValues(const QString &executableDir);
-
-// Tests run the program from a folder of their own: when set, start-up takes
-// this folder instead of the executable's.
-void OverrideProgramDir(const QString &folder);
+// Start-up: a session for a program whose files lie in `programDir` (the
+// executable's folder; tests give a folder of their own): the tool paths, the
+// version text from Preferences.ini, the help file and the disc reader (the
+// executable itself, when it lies there).
+TSession StartSession(const QString &programDir);
 
 // The folder's tool when it is executable there, else the name for a PATH lookup.
 QString ToolPath(const QString &programDir, const QString &name);
 
 // "Velmora DVD to MPEG Ripper V2.0"
-QString MainCaption();
+QString MainCaption(const TSession &session);
 // The part of the product name after its first blank: "DVD to MPEG Ripper".
-QString ProgramLabel();
+QString ProgramLabel(const TSession &session);
 
 } // namespace ProgramInfo

@@ -19,11 +19,6 @@ namespace {
 
 const QString PreparingHint = QStringLiteral("Preparing to convert. Please wait...");
 
-QString ToolOrDefault(const QString &path, const QString &name)
-{
-    return path.isEmpty() ? name : path;
-}
-
 bool IsNonEmptyFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -31,26 +26,6 @@ bool IsNonEmptyFile(const QString &path)
 }
 
 } // namespace
-
-TBatchRequest DefaultBatchRequest()
-{
-    const TAppValues &app = AppValues();
-    TBatchRequest r;
-    r.OutputExtension = app.OutputExtension;
-    r.VolumeName = app.DVDInfo.VolumeName;
-    r.NameTemplate = app.NameTemplate;
-    r.NameDate = QDate::currentDate();
-    r.VideoTsPath = app.DVDInfo.VideoTsPath;
-    r.FrameRate = app.DVDInfo.FrameRate;
-    r.WorkDir = app.WorkDir;
-    r.ProgramDir = app.ProgramDir;
-    r.ReaderProgram = DiscReaderProgram();
-    r.FirstStageTool = ToolOrDefault(app.FirstStageToolPath, QStringLiteral("mencoder"));
-    r.SecondStageTool = ToolOrDefault(app.SecondStageToolPath, QStringLiteral("ffmpeg"));
-    r.ProbeTool = ToolOrDefault(app.ProbeToolPath, QStringLiteral("ffprobe"));
-    r.ProductName = app.ProductName;
-    return r;
-}
 
 TBatchDriver::TBatchDriver(TBatchView &view, TPowerControl &power, QObject *parent)
     : QObject(parent), m_view(view), m_power(power), m_now([] { return QDateTime::currentDateTime(); })
@@ -190,7 +165,7 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     m_request.VideoTsPath = AbsolutePath(request.VideoTsPath);
     m_effects = ProfileEffects(ReadProfile(request.ProfilePath), request.GridText);
     m_view.LockForConversion(PreparingHint, request.TurnOffWhenDone);
-    MencOutputSettings() = settings;
+    m_mencSettings = settings;
     m_encoderOptions = encoder.Text;
 
     m_view.ShowClock(QString(), QString());
@@ -378,12 +353,12 @@ QString TBatchDriver::RefusalBeforeStart()
     if (!QFileInfo(m_workDir).isDir()) {
         // Kept for the later items and batches until the preferences set it again.
         m_workDir = DefaultWorkDir(m_request.ProgramDir);
-        AppValues().WorkDir = m_workDir;
+        Q_EMIT workDirReplaced(m_workDir);
     }
     if (!IsWritableFolder(m_workDir))
         return QStringLiteral("the work folder %1 cannot be written to").arg(m_workDir);
     if (m_spanOk && m_request.Road == TRoad::TwoStage) { // the direct road writes no intermediate file
-        const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), MencOutputSettings().VideoBitrate);
+        const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), m_mencSettings.VideoBitrate);
         const qint64 free =
             m_request.FreeBytes ? m_request.FreeBytes(m_workDir) : QStorageInfo(m_workDir).bytesAvailable();
         if (free >= 0 && free < needed)
@@ -400,7 +375,7 @@ void TBatchDriver::StartFirstStage()
     const TBatchItem &b = m_request.Items.at(m_index);
     const TBuildResult args =
         BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_workDir, m_request.VideoTsPath,
-                                 MencOutputSettings(), m_request.FrameRate);
+                                 m_mencSettings, m_request.FrameRate);
     if (!args.Ok()) {
         FailItem(args.Error);
         return;

@@ -10,7 +10,6 @@
 // Everything runs on the caller's thread without blocking: Start returns at
 // once and the batch goes on from the event loop until `batchFinished`.
 
-#include "app/helpers/AppValues.h"
 #include "conversion/CommandLines.h"
 #include "conversion/DirectRoad.h"
 #include "conversion/OutputCheck.h"
@@ -25,6 +24,8 @@
 #include <QTimer>
 
 #include <functional>
+
+enum ConversionState { csIdle = 0, csConverting = 1, csCancelled = 2 };
 
 // The Settings dialog's choice for an output file that exists.
 enum class TOverwriteMode { Ask, Rename, Overwrite };
@@ -50,11 +51,11 @@ struct TBatchRequest
     QString ProfilePath;                           // ProgramDir + "Profiles/" + cmbProfile text + ".apf"
     TGridLookup GridText;                          // the rows of the main window's profile grids
     QString OutputExtension;                       // "." + the profile's Type
-    QString VolumeName;                            // DVDInfo().VolumeName, may be empty
+    QString VolumeName;                            // the disc's volume name, may be empty
     QString NameTemplate;                          // the output name template; empty: the default names
     QDate NameDate;                                // what {date} names: the day the batch starts
-    QString VideoTsPath;                           // DVDInfo().VideoTsPath
-    double FrameRate = 25;                         // DVDInfo().FrameRate
+    QString VideoTsPath;                           // the opened disc folder or image
+    double FrameRate = 25;                         // the disc's frame rate
     QString WorkDir;                               // the preferences' work folder
     QString ProgramDir;                            // the fallback work folder
     TRoad Road = TRoad::TwoStage;                  // the Settings dialog's "Conversion" choice
@@ -73,11 +74,6 @@ struct TBatchRequest
     // The free bytes of a folder's file system; empty: asked of the system.
     std::function<qint64(const QString &folder)> FreeBytes;
 };
-
-// A request with the application-wide values filled in (disc record, work and
-// program folder, tool paths, output extension, product name); the caller adds
-// the items, output folder, profile, grid lookup and the Settings choices.
-TBatchRequest DefaultBatchRequest();
 
 // How the window shows a batch and answers its questions. Only ShowMessage and
 // AskYesNo must be implemented; the rest defaults to doing nothing.
@@ -160,7 +156,7 @@ public:
     // imgStartClick. Refuses (message through the view, false) when nothing is
     // checked, the output folder does not exist, the profile file does not
     // exist, or the profile's values cannot be resolved; otherwise locks the
-    // view, fills MencOutputSettings() and starts the batch (true).
+    // view, takes the first stage's output settings from the profile and starts the batch (true).
     bool Start(const TBatchRequest &request);
 
     // imgStopClick: while converting, cancels and kills both tools; the batch
@@ -207,6 +203,9 @@ Q_SIGNALS:
     void batchFinished(const TBatchSummary &summary);
     // The item that runs now (0-based position in the request) and its file.
     void itemStarted(int index, const QString &outputPath);
+    // The preferences' work folder is missing: this one is used instead, for
+    // the rest of the batch and, when the owner keeps it, for later ones.
+    void workDirReplaced(const QString &folder);
 
 private:
     enum class TPhase { None, Preliminary, FirstStage, SecondStage, Direct, Checking };
@@ -253,6 +252,7 @@ private:
     QString m_partialPath;
     QString m_chapterFile; // the chapter marks of a whole title on the direct road
     QString m_encoderOptions;
+    TMencOutputSettings m_mencSettings; // the first stage's picture size, aspect and rates
     QString m_workDir;
     QString m_outputFolder;
     int m_index = -1;

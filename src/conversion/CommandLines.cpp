@@ -10,12 +10,6 @@
 
 #include <algorithm>
 
-TMencOutputSettings &MencOutputSettings()
-{
-    static TMencOutputSettings settings;
-    return settings;
-}
-
 namespace {
 
 // A disc may store two zero bytes or blanks where a stream has no language;
@@ -184,6 +178,22 @@ TBuildResult BuildEncoderOptions(const QString &profilePath, const TGridLookup &
     if (!QFileInfo(profilePath).isFile())
         return TBuildResult();
     return BuildEncoderOptions(ReadProfile(profilePath), lookup, settings);
+}
+
+TGridLookup ProfileOwnValues(const TProfile &profile)
+{
+    return [profile](int sort, const QString &name) -> QString {
+        for (int i = 0; i < profile.Parameters.size(); ++i) {
+            const TProfileParameter &p = profile.Parameters.at(i);
+            if (p.Name.compare(name, Qt::CaseInsensitive) != 0 || EffectiveGrid(profile, i) != sort)
+                continue;
+            if (!p.List)
+                return p.Caption;
+            const QStringList choices = SplitCommaList(p.Caption);
+            return p.Index >= 0 && p.Index < choices.size() ? choices.at(p.Index) : QString();
+        }
+        return QString();
+    };
 }
 
 TBuildResult BuildConverterOptions(const TProfile &profile, const TGridLookup &lookup)

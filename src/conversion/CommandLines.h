@@ -41,14 +41,14 @@ struct TMencOutputSettings
     }
 };
 
-// The program's one record (the builders take it as an argument, the batch
-// driver passes this one).
-TMencOutputSettings &MencOutputSettings();
-
 // The text a main-window grid shows in the row called `name`; `sort` is the
 // grid's number (1 Video, 2 Audio, 3 Advanced). A grid without such a row
 // answers the empty text.
 using TGridLookup = std::function<QString(int sort, const QString &name)>;
+
+// The rows the main window's grids show right after loading `profile`: a list
+// parameter's choice at its Index, any other parameter's Caption.
+TGridLookup ProfileOwnValues(const TProfile &profile);
 
 // A text built from the profile, or the reason it cannot be built. Error is a
 // sentence fit for a message box; Text is empty when Error is set.

@@ -22,22 +22,26 @@ struct TTitleNode
 // IFO file, before each title). The window passes ProcessPendingMessages.
 using TProgressCallback = std::function<void()>;
 
-// The IFO list of the opened folder: one record per VTS_nn_0.IFO, sorted by name.
-QList<TIFO> &IfoList();
+// The opened disc, one record for the whole run.
+struct TDVDInformation
+{
+    QString Standard;     // "PAL" or "NTSC": the video standard of the title added last
+    double FrameRate = 0; // 25 for PAL, 29.97 for NTSC
+    QString VolumeName;   // prefix of every output file name; empty at start
+    QString VideoTsPath;  // the folder holding VIDEO_TS.IFO, ending in a separator, or a disc image file
+};
 
-// What an open found wrong with a disc.
+// What an open learned about a disc besides its titles, and what it found wrong.
 struct TDiscReport
 {
     QString Error;        // the disc cannot be opened at all: no DVD-Video, or its VIDEO_TS.IFO is damaged
     QStringList Warnings; // what was read from a backup copy, which titles cannot be read
+    TDVDInformation Info; // VideoTsPath, Standard and FrameRate; VolumeName only for an image (its label)
+    QList<TIFO> IfoList;  // one record per VTS_nn_0.IFO, sorted by name
 };
 
-// The program that reads title tables in a child process (the program
-// itself); empty: the table is read in this process (tests only).
-QString &DiscReaderProgram();
-
-// Reads every VTS_nn_0.IFO of the folder into IfoList(), sets DVDInfo()'s
-// VideoTsPath, Standard and FrameRate, and returns the titles with their
+// Reads every VTS_nn_0.IFO of the folder into the report's IfoList, sets the
+// report's VideoTsPath, Standard and FrameRate, and returns the titles with their
 // chapters. `folder` may be the VIDEO_TS folder or its parent, with or without
 // a trailing separator. A title that the disc places outside the IFO list or
 // outside its set's chains, or whose set cannot be read, is listed with the
@@ -47,9 +51,11 @@ QString &DiscReaderProgram();
 // out of it, VideoTsPath is the image's absolute path and VolumeName its label.
 // `discOpened`, when given, tells whether the disc-information layer could open the folder;
 // `report` says what was wrong (a disc that cannot be opened gives no titles).
+// `readerProgram` reads title tables and images in a child process (the
+// program itself); empty: they are read in this process.
 QList<TTitleNode> LoadDvdTitles(const QString &folder, const TProgressCallback &progress = {},
                                 const TDiscOpener &openDisc = {}, bool *discOpened = nullptr,
-                                TDiscReport *report = nullptr);
+                                TDiscReport *report = nullptr, const QString &readerProgram = QString());
 
 // The title item of disc title `number` (1-based) played by `chain` of `ifo`.
 TaskItem AddTitleNode(const TIFO &ifo, const TProgramChain &chain, int number, int angleCount,

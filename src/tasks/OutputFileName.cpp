@@ -1,6 +1,5 @@
 #include "tasks/OutputFileName.h"
 
-#include "app/helpers/AppValues.h"
 #include "tasks/TaskItem.h"
 
 #include <QList>
@@ -260,12 +259,7 @@ QString OutputFilePrefix(const QString &volumeName)
     return SanitizeVolumeName(volumeName) + QLatin1Char('-');
 }
 
-QString OutputFilePrefix()
+QString OutputFileName(const TaskItem &item, const QString &volumeName, const QString &extension)
 {
-    return OutputFilePrefix(DVDInfo().VolumeName);
-}
-
-QString OutputFileName(const TaskItem &item)
-{
-    return OutputFilePrefix() + item.OutputName + AppValues().OutputExtension;
+    return OutputFilePrefix(volumeName) + item.OutputName + extension;
 }

@@ -57,9 +57,7 @@ QString SanitizeVolumeName(const QString &volumeName);
 // The text put before every default output name for this volume: the
 // sanitised volume name followed by "-", or nothing when the volume name is empty.
 QString OutputFilePrefix(const QString &volumeName);
-// The same for DVDInfo().VolumeName.
-QString OutputFilePrefix();
 
-// The default name of an item, without its title record: OutputFilePrefix() +
-// OutputName + OutputExtension.
-QString OutputFileName(const TaskItem &item);
+// The default name of an item, without its title record: OutputFilePrefix(volumeName) +
+// OutputName + extension.
+QString OutputFileName(const TaskItem &item, const QString &volumeName, const QString &extension);

@@ -1,6 +1,5 @@
 #include "tasks/TaskModel.h"
 
-#include "app/helpers/AppValues.h"
 #include "tasks/OutputFileName.h"
 
 struct TTaskModel::TNode
@@ -270,6 +269,15 @@ void TTaskModel::ItemChanged(const TaskItem *item)
     ItemChanged(IndexOf(item));
 }
 
+void TTaskModel::SetNaming(const TNaming &naming)
+{
+    if (naming.NameTemplate == m_naming.NameTemplate && naming.VolumeName == m_naming.VolumeName &&
+        naming.Extension == m_naming.Extension)
+        return;
+    m_naming = naming;
+    RefreshAll();
+}
+
 void TTaskModel::RefreshAll()
 {
     for (const QModelIndex &index : NodesInTreeOrder())
@@ -278,7 +286,8 @@ void TTaskModel::RefreshAll()
 
 // ---------------------------------------------------------------- texts
 
-QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int column)
+QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int column,
+                               const TNaming &naming)
 {
     switch (column) {
     case colTitle:
@@ -295,8 +304,8 @@ QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int 
     case colEnd:
         return item.TrimEnd != item.DiscEnd ? item.TrimEndText + QStringLiteral(" ]") : item.TrimEndText;
     case colOutputFile:
-        return OutputFileName(AppValues().NameTemplate, item, title, DVDInfo().VolumeName,
-                              AppValues().OutputExtension, QDate::currentDate());
+        return OutputFileName(naming.NameTemplate, item, title, naming.VolumeName, naming.Extension,
+                              QDate::currentDate());
     default:
         return QString();
     }
@@ -353,7 +362,7 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
     const TaskItem &title = node->Parent ? node->Parent->Item : item;
     switch (role) {
     case Qt::DisplayRole:
-        return ColumnText(item, title, index.column());
+        return ColumnText(item, title, index.column(), m_naming);
     case Qt::ToolTipRole:
         if (!item.Error.isEmpty())
             return QStringLiteral("This title cannot be read: ") + item.Error;
@@ -363,9 +372,9 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
         if (index.column() == colTitle && !item.Suspect.isEmpty())
             return QStringLiteral("Probably not the film but a decoy: %1.").arg(item.Suspect);
         if (index.column() == colTitle && item.MainFeature)
-            return ColumnText(item, title, colTitle) + QStringLiteral(" (the main feature)");
+            return ColumnText(item, title, colTitle, m_naming) + QStringLiteral(" (the main feature)");
         if (index.column() == colTitle || index.column() == colOutputFile)
-            return ColumnText(item, title, index.column());
+            return ColumnText(item, title, index.column(), m_naming);
         return QVariant();
     case Qt::CheckStateRole:
         if (index.column() == colTitle)

@@ -78,11 +78,23 @@ public:
     // Tells the views that a record was changed from outside (trimmed times).
     void ItemChanged(const QModelIndex &index);
     void ItemChanged(const TaskItem *item);
-    // Tells the views that every text may have changed (volume name, output extension).
+    // Tells the views that every text may have changed.
     void RefreshAll();
 
+    // What the Output File column builds its names of: the name template
+    // (empty: the default names), the volume name and the output extension.
+    struct TNaming
+    {
+        QString NameTemplate;
+        QString VolumeName;
+        QString Extension;
+    };
+    // Takes new naming; the views are told when it differs.
+    void SetNaming(const TNaming &naming);
+    const TNaming &Naming() const { return m_naming; }
+
     // The text a node shows in a column; `title` is the item's title (the item itself for a title).
-    static QString ColumnText(const TaskItem &item, const TaskItem &title, int column);
+    static QString ColumnText(const TaskItem &item, const TaskItem &title, int column, const TNaming &naming);
 
     // ---- QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -112,4 +124,5 @@ private:
     // Changes with every Clear, so a walk that let other handlers run can tell
     // that its nodes are gone.
     quint64 m_generation = 0;
+    TNaming m_naming;
 };

@@ -1,6 +1,6 @@
 #include "about/ui/AboutForm.h"
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "support/Sessions.h"
 #include "app/ui/MainForm.h"
 
 #include <QLabel>
@@ -17,9 +17,8 @@ private Q_SLOTS:
     void showsTheIdentityAndOpensItsLinks()
     {
         QTemporaryDir dir;
-        ProgramInfo::OverrideProgramDir(dir.path());
-        TMainForm mainForm;
-        TAboutForm about(&mainForm);
+        TMainForm mainForm(NewSession(dir.path()));
+        TAboutForm about(mainForm.Session(), &mainForm);
         mainForm.AttachDialogs(nullptr, nullptr, nullptr, nullptr, &about);
         QList<QUrl> opened;
         TAboutForm::SetLinkOpener([&](const QUrl &url) { opened << url; });

@@ -1,5 +1,5 @@
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "support/Sessions.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
 #include "tasks/TaskModel.h"
@@ -43,7 +43,6 @@ private Q_SLOTS:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        ProgramInfo::OverrideProgramDir(m_dir.path());
         // A click on Start with nothing checked answers with a message box.
         m_messages.clear();
         SetMessageHandler([this](const TMessageRequest &request) {
@@ -69,18 +68,18 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         if (!preferences.isEmpty())
             WritePreferences(m_dir.path(), preferences);
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         QCOMPARE(form.windowTitle(), caption);
         QCOMPARE(form.labProgramName->text(), QStringLiteral("DVD to MPEG Ripper"));
-        QCOMPARE(AppValues().ProgramDir, m_dir.path() + QLatin1Char('/'));
-        QVERIFY(AppValues().HelpFile.endsWith(QStringLiteral("/ripdeck.html")));
-        QVERIFY(AppValues().FirstStageToolPath.endsWith(QStringLiteral("mencoder")));
-        QVERIFY(AppValues().SecondStageToolPath.endsWith(QStringLiteral("ffmpeg")));
+        QCOMPARE(form.Session().ProgramDir, m_dir.path() + QLatin1Char('/'));
+        QVERIFY(form.Session().HelpFile.endsWith(QStringLiteral("/ripdeck.html")));
+        QVERIFY(form.Session().FirstStageToolPath.endsWith(QStringLiteral("mencoder")));
+        QVERIFY(form.Session().SecondStageToolPath.endsWith(QStringLiteral("ffmpeg")));
     }
 
     void layoutHasItsFixedSizeAndRegions()
     {
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(868, 554));
@@ -120,7 +119,7 @@ private Q_SLOTS:
 
     void hintPanelSlidesOpenAndClosed()
     {
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         form.show();
         form.PanHint->installEventFilter(this);
         form.chkTurnoff->show();
@@ -148,7 +147,7 @@ private Q_SLOTS:
 
     void pictureButtonsFollowTheStateTable()
     {
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         TPictureButton *start = form.imgStart;
@@ -182,7 +181,7 @@ private Q_SLOTS:
     // The window's keys reach what they name, and the tooltips say them.
     void keysReachTheirButtons()
     {
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         form.show();
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -219,7 +218,7 @@ private Q_SLOTS:
             QTest::keyClick(form.ltvTask, c.key, c.modifiers);
             QVERIFY2(c.count() == before + 1, c.name);
         }
-        QCOMPARE(opened.last(), QUrl::fromLocalFile(AppValues().HelpFile));
+        QCOMPARE(opened.last(), QUrl::fromLocalFile(form.Session().HelpFile));
         // Start with nothing checked answers so: the keys did start.
         QCOMPARE(m_messages.last(), QStringLiteral("No Title or Chapter checked"));
 
@@ -253,7 +252,7 @@ private Q_SLOTS:
     // folder, a message says so and gives what to copy.
     void whatCannotBeOpenedIsSaid()
     {
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         form.show();
         QList<TMessageRequest> shown;
         SetMessageHandler([&](const TMessageRequest &request) {
@@ -269,7 +268,7 @@ private Q_SLOTS:
             QString copied;
         };
         const Case cases[] = {
-            {"help", form.SpeedButton1, AppValues().HelpFile},
+            {"help", form.SpeedButton1, form.Session().HelpFile},
             {"web site", form.SpeedButton3, ProgramInfo::Website()},
             {"output folder", form.bbtnOpen, m_dir.path()},
         };
@@ -297,7 +296,7 @@ private Q_SLOTS:
     {
         const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
         {
-            TMainForm form;
+            TMainForm form(NewSession(m_dir.path()));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.OpenDvdFolder(disc);
@@ -343,7 +342,7 @@ private Q_SLOTS:
             form.ScrollBox1->setEnabled(true);
             form.close();
         }
-        TMainForm again;
+        TMainForm again(NewSession(m_dir.path()));
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
         QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
@@ -357,7 +356,7 @@ private Q_SLOTS:
     {
         const QString disc = QStringLiteral(VELMORA_FIXTURE_DIR "/fake_titles");
         {
-            TMainForm form;
+            TMainForm form(NewSession(m_dir.path()));
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.OpenDvdFolder(disc);
@@ -381,7 +380,7 @@ private Q_SLOTS:
                 QCOMPARE(form.ltvTask->isRowHidden(row, QModelIndex()), row != 4);
             form.close();
         }
-        TMainForm again;
+        TMainForm again(NewSession(m_dir.path()));
         again.show();
         QVERIFY(again.pmiHideDecoys->isChecked());
         again.OpenDvdFolder(disc);
@@ -407,7 +406,7 @@ private Q_SLOTS:
             return true;
         });
         {
-            TMainForm form;
+            TMainForm form(NewSession(m_dir.path()));
             form.show();
             answer = disc;
             form.sbtnOpenDir->click();
@@ -419,7 +418,7 @@ private Q_SLOTS:
             form.close();
         }
         {
-            TMainForm form;
+            TMainForm form(NewSession(m_dir.path()));
             form.show();
             form.sbtnOpenDir->click();
             form.bbtnBrowser->click();
@@ -431,7 +430,7 @@ private Q_SLOTS:
 
     void resizeArrangesTheBottomPanels()
     {
-        TMainForm form;
+        TMainForm form(NewSession(m_dir.path()));
         form.panMain->resize(700, form.panMain->height());
         form.FormResize();
         QCOMPARE(form.panBottomCenter->width(), 700);

@@ -6,6 +6,7 @@
 #include "app/ProgramInfo.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ScreenFit.h"
+#include "support/Sessions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,8 +31,7 @@ private Q_SLOTS:
         QCOMPARE(qRound(screen->geometry().width() * screen->devicePixelRatio()), 1280);
 
         QTemporaryDir dir;
-        ProgramInfo::OverrideProgramDir(dir.path());
-        TMainForm form;
+        TMainForm form(NewSession(dir.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(868, 554)); // the layout itself is unchanged

@@ -6,7 +6,7 @@
 // batch. Message boxes go through the message seam; the folder opening through
 // a file URL handler; the power-off through a fake.
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "support/Sessions.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
 #include "conversion/BatchDriver.h"
@@ -181,10 +181,9 @@ void ConversionWindowTest::init()
     });
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
 
-    ProgramInfo::OverrideProgramDir(m_program->path());
-    m_form = std::make_unique<TMainForm>();
+    m_form = std::make_unique<TMainForm>(NewSession(m_program->path()));
     TMainForm *form = m_form.get();
-    m_settings = std::make_unique<TSettingForm>(form, form->cmbProfile, form->edtOutputDir,
+    m_settings = std::make_unique<TSettingForm>(form->Session(), form, form->cmbProfile, form->edtOutputDir,
                                                 [form] { form->cmbProfileChange(); });
     m_form->AttachDialogs(nullptr, m_settings.get(), nullptr, nullptr, nullptr);
     m_form->SetPowerControl(&m_power);
@@ -196,7 +195,7 @@ void ConversionWindowTest::init()
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QCOMPARE(m_form->cmbProfile->currentText(), QStringLiteral("AVI - MPEG-4 MP3"));
-    QCOMPARE(AppValues().OutputExtension, QStringLiteral(".avi"));
+    QCOMPARE(m_form->Session().OutputExtension, QStringLiteral(".avi"));
     m_form->OpenDvdFolder(kDisc);
     QCOMPARE(m_form->TaskModel->TitleCount(), 2);
     m_messages.clear();
@@ -211,7 +210,6 @@ void ConversionWindowTest::cleanup()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     for (const char *name : {"FAKE_TOOL_PACE", "FAKE_TOOL_STEPS", "FAKE_TOOL_DURATION", "FAKE_TOOL_LOG"})
         qunsetenv(name);
-    ProgramInfo::OverrideProgramDir(QString());
     m_program.reset();
     m_out.reset();
     m_work.reset();
@@ -532,9 +530,9 @@ void ConversionWindowTest::toolThatCannotBeStarted()
     QFETCH(int, stage);
     const QString missing = m_program->filePath(QStringLiteral("no-such-tool"));
     if (stage == 1)
-        AppValues().FirstStageToolPath = missing;
+        m_form->Session().FirstStageToolPath = missing;
     else
-        AppValues().SecondStageToolPath = missing;
+        m_form->Session().SecondStageToolPath = missing;
     CheckOnly({{1, 1}, {1, 2}});
     Start();
     QVERIFY(WaitForBatch());
@@ -753,13 +751,12 @@ void ConversionWindowTest::directRoadChosenInTheSettings()
         QVERIFY(QFile::remove(target));
         QVERIFY(QFile::link(QStandardPaths::findExecutable(QLatin1String(tool)), target));
     }
-    DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+    m_form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
     m_settings->SetRoadChoice(QStringLiteral("direct"));
     QVERIFY(m_form->cmbAngle->toolTip().contains(QLatin1String("two-stage road reads the first angle")));
     CheckOnly({{1, 2}});
     Start();
     const bool ended = WaitForBatch();
-    DiscReaderProgram().clear();
     QVERIFY(ended);
     QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Completed);
     QCOMPARE(Messages(), QStringList{QStringLiteral("Complete: ") + kCompleted});

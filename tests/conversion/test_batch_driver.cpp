@@ -605,11 +605,13 @@ TEST_F(BatchTest, MissingWorkFolderFallsBackToTheProgramFolder)
     const TaskItem t = Title(1, 0, 2);
     TBatchRequest r = Request({{t, t}});
     r.WorkDir = dir.path() + "/no such work dir";
+    QStringList replaced;
+    QObject::connect(&driver, &TBatchDriver::workDirReplaced, [&](const QString &folder) { replaced << folder; });
     ASSERT_TRUE(Run(r));
     EXPECT_EQ(summary.Outcome, TBatchOutcome::Completed);
     EXPECT_TRUE(Runs().contains("fake_mencoder " + program + "temp.avi"));
     EXPECT_EQ(driver.WorkDir(), program);
-    EXPECT_EQ(AppValues().WorkDir, program);
+    EXPECT_EQ(replaced, QStringList{program}); // kept by the window for later batches
     EXPECT_FALSE(QFile::exists(program + "temp.avi"));
 }
 

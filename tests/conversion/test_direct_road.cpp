@@ -6,7 +6,6 @@
 #include "app/helpers/Helpers.h"
 #include "conversion/BatchDriver.h"
 #include "conversion/DirectRoad.h"
-#include "conversion/RipCommand.h"
 #include "dvd/LoadDvdTitles.h"
 #include "profiles/ProfileFormat.h"
 

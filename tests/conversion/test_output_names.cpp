@@ -2,7 +2,6 @@
 // the template errors, the default template against the names the program
 // has always given on every fixture disc, and the batch's refusal of a
 // template that names two items alike.
-#include "app/helpers/AppValues.h"
 #include "conversion/BatchDriver.h"
 #include "dvd/LoadDvdTitles.h"
 #include "tasks/OutputFileName.h"

@@ -1,4 +1,4 @@
-#include "app/helpers/AppValues.h"
+#include "support/Sessions.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
 #include "dvd/LoadDvdTitles.h"
@@ -70,9 +70,9 @@ private Q_SLOTS:
             messages << request;
             return QMessageBox::Ok;
         });
-        form = std::make_unique<TMainForm>();
-        AppValues().OutputExtension = QStringLiteral(".mp4");
-        DVDInfo().VolumeName.clear();
+        form = std::make_unique<TMainForm>(NewSession(QCoreApplication::applicationDirPath()));
+        form->Session().OutputExtension = QStringLiteral(".mp4");
+        form->UpdateNaming();
         form->show();
     }
     void cleanup()
@@ -107,7 +107,7 @@ private Q_SLOTS:
             QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
             QCOMPARE(form->TaskModel->rowCount(form->TaskModel->index(0, 0)), 3);
             QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
-            QCOMPARE(DVDInfo().VideoTsPath, disc + "/VIDEO_TS/");
+            QCOMPARE(form->Session().DVDInfo.VideoTsPath, disc + "/VIDEO_TS/");
             QVERIFY(form->panbg->isHidden());
             QVERIFY(form->PanHint->isHidden());
             QVERIFY(form->sbtnSegment->isEnabled());
@@ -175,8 +175,7 @@ private Q_SLOTS:
     // window says what is wrong and goes on.
     void damagedDiscIsSaidAndTheWindowGoesOn()
     {
-        const QString reader = DiscReaderProgram();
-        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         QTemporaryDir temp;
         const QString broken = temp.path() + QStringLiteral("/broken");
         QVERIFY(CopyDisc(kFixtures + QStringLiteral("/pal_two_sets"), broken));
@@ -200,7 +199,6 @@ private Q_SLOTS:
         // The window goes on: the next open works.
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
         QCOMPARE(form->TaskModel->TitleCount(), 2);
-        DiscReaderProgram() = reader;
     }
 
     // Opening lets other handlers run; an open asked for meanwhile (a drop,
@@ -274,7 +272,7 @@ private Q_SLOTS:
         form->pmiDVDVolume->trigger();
         edit.edtDVDVolume->setText(QStringLiteral("A/B"));
         QTest::mouseClick(edit.btnOK, Qt::LeftButton);
-        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("A/B")); // kept as typed
+        QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("A/B")); // kept as typed
     }
 
     void openDvdThroughTheDiscChooser()
@@ -290,7 +288,7 @@ private Q_SLOTS:
         QTest::mouseClick(chooser.btnOpen, Qt::LeftButton);
         QVERIFY(!chooser.isVisible());
         QVERIFY(form->isEnabled());
-        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("MY_MOVIE"));
+        QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("MY_MOVIE"));
         QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
         QCOMPARE(form->TaskModel->data(form->TaskModel->index(0, TTaskModel::colOutputFile)).toString(),
                  QStringLiteral("MY_MOVIE-Title01.mp4"));
@@ -321,7 +319,7 @@ private Q_SLOTS:
         form->pmiOpenDir->trigger();
         QCOMPARE(captions.size(), 2);
         QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
-        QCOMPARE(DVDInfo().VideoTsPath, answer + QStringLiteral("/VIDEO_TS/"));
+        QCOMPARE(form->Session().DVDInfo.VideoTsPath, answer + QStringLiteral("/VIDEO_TS/"));
         QVERIFY(messages.isEmpty());
     }
 
@@ -330,7 +328,7 @@ private Q_SLOTS:
     // what is no DVD image is said, and the window goes on.
     void openImageThroughTheFileChooser()
     {
-        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         QTemporaryDir temp;
         const QString text = temp.path() + QStringLiteral("/notes.iso");
         QFile notes(text);
@@ -358,8 +356,8 @@ private Q_SLOTS:
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.first().text));
         QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
         QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
-        QCOMPARE(DVDInfo().VideoTsPath, image);
-        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("TWO_PGCS"));
+        QCOMPARE(form->Session().DVDInfo.VideoTsPath, image);
+        QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("TWO_PGCS"));
         const QModelIndex title2 = form->TaskModel->index(1, 0);
         QCOMPARE(form->TaskModel->data(title2.siblingAtColumn(TTaskModel::colOutputFile)).toString(),
                  QStringLiteral("TWO_PGCS-Title02.mp4"));
@@ -380,8 +378,6 @@ private Q_SLOTS:
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
         QCOMPARE(form->TaskModel->TitleCount(), 2);
         SetFileHandler({});
-        DiscReaderProgram().clear();
-        DVDInfo().VolumeName.clear();
     }
 
 private:

@@ -4,7 +4,6 @@
 // processes, and in this process. Files that are no DVD image, and damaged
 // images, give a clear message and never take the program down.
 
-#include "app/helpers/AppValues.h"
 #include "dvd/DiscImage.h"
 #include "dvd/LoadDvdTitles.h"
 
@@ -134,11 +133,11 @@ TEST(DiscImages, ListTheTitlesOfTheirFolders)
 // folder's, the image as the device, its label as the volume.
 TEST(DiscImages, OpenInThisProcessWithTheLabelAsVolume)
 {
-    DiscReaderProgram().clear();
-    DVDInfo().VolumeName.clear();
-    const QList<TTitleNode> fromFolder = LoadDvdTitles(kFixtures + QStringLiteral("two_pgcs"));
-    const QList<TIFO> folderIfos = IfoList();
-    EXPECT_TRUE(DVDInfo().VolumeName.isEmpty());
+    TDiscReport folderReport;
+    const QList<TTitleNode> fromFolder =
+        LoadDvdTitles(kFixtures + QStringLiteral("two_pgcs"), {}, {}, nullptr, &folderReport);
+    const QList<TIFO> folderIfos = folderReport.IfoList;
+    EXPECT_TRUE(folderReport.Info.VolumeName.isEmpty());
 
     TDiscReport report;
     bool opened = false;
@@ -146,10 +145,10 @@ TEST(DiscImages, OpenInThisProcessWithTheLabelAsVolume)
         LoadDvdTitles(Image(QStringLiteral("two_pgcs")), {}, {}, &opened, &report);
     EXPECT_TRUE(opened);
     EXPECT_TRUE(report.Error.isEmpty()) << report.Error.toStdString();
-    EXPECT_EQ(DVDInfo().VideoTsPath, Image(QStringLiteral("two_pgcs")));
-    EXPECT_EQ(DVDInfo().VolumeName, QStringLiteral("TWO_PGCS"));
-    EXPECT_EQ(DVDInfo().Standard, QStringLiteral("PAL"));
-    ASSERT_EQ(IfoList().size(), folderIfos.size());
+    EXPECT_EQ(report.Info.VideoTsPath, Image(QStringLiteral("two_pgcs")));
+    EXPECT_EQ(report.Info.VolumeName, QStringLiteral("TWO_PGCS"));
+    EXPECT_EQ(report.Info.Standard, QStringLiteral("PAL"));
+    ASSERT_EQ(report.IfoList.size(), folderIfos.size());
     ASSERT_EQ(fromImage.size(), fromFolder.size());
     for (int t = 0; t < fromImage.size(); ++t) {
         EXPECT_EQ(fromImage[t].title.DisplayName, fromFolder[t].title.DisplayName);
@@ -158,7 +157,6 @@ TEST(DiscImages, OpenInThisProcessWithTheLabelAsVolume)
     }
     // Title02 leaves the set's second audio stream out, in the image too.
     EXPECT_EQ(fromImage[1].title.AudioLanguages, QStringList({"en", "de"}));
-    DVDInfo().VolumeName.clear();
 }
 
 TEST(DiscImages, WhatIsNoDvdImageOrIsDamagedIsSaid)

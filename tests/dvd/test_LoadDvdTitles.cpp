@@ -1,6 +1,5 @@
 // Building titles and chapters from the authored test discs, and from fake
 // title tables over them.
-#include "app/helpers/AppValues.h"
 #include "dvd/LoadDvdTitles.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +53,13 @@ public:
 TEST(LoadDvdTitles, PalTwoSets)
 {
     int pumps = 0;
-    const QList<TTitleNode> titles = LoadDvdTitles(Disc("pal_two_sets"), [&] { ++pumps; });
+    TDiscReport report;
+    const QList<TTitleNode> titles = LoadDvdTitles(Disc("pal_two_sets"), [&] { ++pumps; }, {}, nullptr, &report);
     ASSERT_EQ(titles.size(), 2);
-    EXPECT_EQ(IfoList().size(), 2);
-    EXPECT_EQ(DVDInfo().Standard, "PAL");
-    EXPECT_EQ(DVDInfo().FrameRate, 25);
-    EXPECT_EQ(DVDInfo().VideoTsPath, Disc("pal_two_sets") + "/VIDEO_TS/");
+    EXPECT_EQ(report.IfoList.size(), 2);
+    EXPECT_EQ(report.Info.Standard, "PAL");
+    EXPECT_EQ(report.Info.FrameRate, 25);
+    EXPECT_EQ(report.Info.VideoTsPath, Disc("pal_two_sets") + "/VIDEO_TS/");
     EXPECT_GE(pumps, 4); // before each file and each title at least
 
     const TaskItem &t1 = titles[0].title;
@@ -109,10 +109,11 @@ TEST(LoadDvdTitles, PalTwoSets)
 
 TEST(LoadDvdTitles, NtscDiscWithTwoEqualTitles)
 {
-    const QList<TTitleNode> titles = LoadDvdTitles(Disc("ntsc_4x3"));
+    TDiscReport report;
+    const QList<TTitleNode> titles = LoadDvdTitles(Disc("ntsc_4x3"), {}, {}, nullptr, &report);
     ASSERT_EQ(titles.size(), 2);
-    EXPECT_EQ(DVDInfo().Standard, "NTSC");
-    EXPECT_DOUBLE_EQ(DVDInfo().FrameRate, 29.97);
+    EXPECT_EQ(report.Info.Standard, "NTSC");
+    EXPECT_DOUBLE_EQ(report.Info.FrameRate, 29.97);
     EXPECT_EQ(titles[0].title.DisplayName, "Title01 [MPEG2 720x480 NTSC 4:3]");
     EXPECT_EQ(titles[0].title.Duration, titles[1].title.Duration);
     EXPECT_EQ(CheckLongestTitle(titles), 0); // the first of two equals
@@ -148,14 +149,15 @@ TEST(LoadDvdTitles, TwelveTitles)
 TEST(LoadDvdTitles, FolderFormsOpenTheSameTitles)
 {
     const QString parent = Disc("pal_two_sets");
-    const QString expected = Describe(LoadDvdTitles(parent));
-    const QString path = DVDInfo().VideoTsPath;
+    TDiscReport report;
+    const QString expected = Describe(LoadDvdTitles(parent, {}, {}, nullptr, &report));
+    const QString path = report.Info.VideoTsPath;
     ASSERT_FALSE(expected.isEmpty());
     for (const QString &form :
          {parent + "/", parent + "/VIDEO_TS", parent + "/VIDEO_TS/", parent + "//VIDEO_TS//"}) {
-        EXPECT_EQ(Describe(LoadDvdTitles(form)), expected) << form.toStdString();
-        EXPECT_TRUE(DVDInfo().VideoTsPath.endsWith("/")) << form.toStdString();
-        EXPECT_EQ(QDir(DVDInfo().VideoTsPath).canonicalPath(), QDir(path).canonicalPath())
+        EXPECT_EQ(Describe(LoadDvdTitles(form, {}, {}, nullptr, &report)), expected) << form.toStdString();
+        EXPECT_TRUE(report.Info.VideoTsPath.endsWith("/")) << form.toStdString();
+        EXPECT_EQ(QDir(report.Info.VideoTsPath).canonicalPath(), QDir(path).canonicalPath())
             << form.toStdString();
     }
 }
@@ -170,9 +172,10 @@ TEST(LoadDvdTitles, LowerCaseFileNames)
     const QString expected = Describe(LoadDvdTitles(Disc("pal_two_sets")));
 
     for (const QString &form : {dir.path(), dir.path() + "/video_ts", dir.path() + "/video_ts/"}) {
-        const QList<TTitleNode> titles = LoadDvdTitles(form);
+        TDiscReport report;
+        const QList<TTitleNode> titles = LoadDvdTitles(form, {}, {}, nullptr, &report);
         EXPECT_EQ(Describe(titles), expected) << form.toStdString();
-        EXPECT_EQ(DVDInfo().VideoTsPath, dir.path() + "/video_ts/") << form.toStdString();
+        EXPECT_EQ(report.Info.VideoTsPath, dir.path() + "/video_ts/") << form.toStdString();
     }
 }
 
@@ -209,10 +212,11 @@ TEST(LoadDvdTitles, FoldersWithoutADisc)
 {
     QTemporaryDir dir;
     bool opened = true;
-    EXPECT_TRUE(LoadDvdTitles(dir.path(), {}, {}, &opened).isEmpty());
+    TDiscReport report;
+    EXPECT_TRUE(LoadDvdTitles(dir.path(), {}, {}, &opened, &report).isEmpty());
     EXPECT_FALSE(opened);
-    EXPECT_EQ(DVDInfo().VideoTsPath, dir.path() + "/VIDEO_TS/");
-    EXPECT_TRUE(IfoList().isEmpty());
+    EXPECT_EQ(report.Info.VideoTsPath, dir.path() + "/VIDEO_TS/");
+    EXPECT_TRUE(report.IfoList.isEmpty());
 }
 
 // A damaged title-set file is read from its .BUP; when that is damaged too,
@@ -239,7 +243,7 @@ TEST(LoadDvdTitles, AnUnreadableSetMarksOnlyItsTitles)
     EXPECT_FALSE(titles[0].chapters.isEmpty());
     EXPECT_TRUE(titles[1].title.Error.contains("VTS_02_0.IFO")) << titles[1].title.Error.toStdString();
     EXPECT_TRUE(report.Error.isEmpty());
-    EXPECT_EQ(IfoList().size(), 2);
+    EXPECT_EQ(report.IfoList.size(), 2);
 }
 
 TEST(CheckLongestTitle, FirstOfTheLongest)

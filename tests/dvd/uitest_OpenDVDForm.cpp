@@ -1,4 +1,3 @@
-#include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "dvd/DriveList.h"
 #include "dvd/ui/OpenDVDForm.h"
@@ -41,7 +40,6 @@ private Q_SLOTS:
             messages << request;
             return QMessageBox::Ok;
         });
-        DVDInfo().VolumeName = QStringLiteral("OLD");
     }
     void cleanup() { SetMessageHandler({}); }
 
@@ -145,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
         QCOMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).toString(), mount + QLatin1Char('/') + folderName + QLatin1Char('/'));
-        QCOMPARE(DVDInfo().VolumeName, volume);
+        QCOMPARE(opened.at(0).at(1).toString(), volume); // the label names the outputs
         QVERIFY(!form.isVisible());
         QVERIFY(mainWindow.isEnabled());
     }
@@ -166,8 +164,7 @@ private Q_SLOTS:
                  disc.path() + QStringLiteral("/VIDEO_TS/ is not found. Please insert a DVD disc."));
         QCOMPARE(messages[0].icon, QMessageBox::Information);
         QCOMPARE(messages[0].owner, &form);
-        QVERIFY(form.isVisible());
-        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("OLD"));
+        QVERIFY(form.isVisible()); // and no label is handed on
     }
 
     void openWithAnEmptyListSaysSoAndStays()

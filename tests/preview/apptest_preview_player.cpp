@@ -1,7 +1,7 @@
 // The preview in the main window: a test disc opened, its items played with
 // the libmpv navigator (no picture or sound output on the offscreen platform).
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "support/Sessions.h"
 #include "app/helpers/IniFile.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
@@ -45,11 +45,7 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        ProgramInfo::OverrideProgramDir(m_dir.path());
-    }
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
 
     void init()
     {
@@ -58,7 +54,7 @@ private Q_SLOTS:
             messages << request;
             return QMessageBox::Ok;
         });
-        form = std::make_unique<TMainForm>();
+        form = std::make_unique<TMainForm>(NewSession(m_dir.path()));
         form->show();
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
         QVERIFY(messages.isEmpty());
@@ -91,7 +87,7 @@ private Q_SLOTS:
         QCOMPARE(messages[0].text.split(QLatin1Char('\n')).size(), 3);
         QVERIFY(!messages[0].text.contains(QLatin1Char('\r')));
         QVERIFY(
-            !TIniFile(PreferencesPath()).ReadBool(QStringLiteral("Main"), QStringLiteral("FirstUse"), true));
+            !TIniFile(form->Session().PreferencesPath()).ReadBool(QStringLiteral("Main"), QStringLiteral("FirstUse"), true));
     }
 
     void aDoubleClickPlaysAChapterInItsTitle()
@@ -155,7 +151,7 @@ private Q_SLOTS:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display (the test list runs this under xvfb-run)");
-        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->OpenDvdFolder(kFixtures + QStringLiteral("/film_pal_169"));
         Focus(form->TaskModel->index(0, 0));
@@ -167,14 +163,13 @@ private Q_SLOTS:
                 form->sbtnStop->click();
         }
         QCOMPARE(form->PreviewNavigator()->CurrentTitle(), 1);
-        DiscReaderProgram().clear();
     }
 
     // A title whose VOB is cut short: the disc reader, a child process, stops
     // early; the preview ends with a message and the window goes on.
     void aDamagedTitleEndsThePreviewWithAMessage()
     {
-        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         const QString disc = m_dir.filePath(QStringLiteral("cut"));
         QVERIFY(QDir().mkpath(disc + QStringLiteral("/VIDEO_TS")));
         const QDir source(kFixtures + QStringLiteral("/pal_two_sets/VIDEO_TS"));
@@ -199,7 +194,6 @@ private Q_SLOTS:
         form->sbtnPlay->click();
         QTRY_COMPARE_WITH_TIMEOUT(form->PreviewNavigator()->StartPosition().Title, 2, kWait);
         QCOMPARE(messages.size(), said);
-        DiscReaderProgram().clear();
     }
 
     // An opened DVD image previews as its folder does: the disc reader (a
@@ -207,11 +201,11 @@ private Q_SLOTS:
     // second title set's title and then one of the first.
     void anImagePlaysLikeItsFolder()
     {
-        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         const QString image = kFixtures + QStringLiteral("/images/pal_two_sets.iso");
         form->OpenDvdFolder(image);
         QCOMPARE(form->TaskModel->TitleCount(), 2);
-        QCOMPARE(DVDInfo().VideoTsPath, image);
+        QCOMPARE(form->Session().DVDInfo.VideoTsPath, image);
         const int said = messages.size();
 
         const QModelIndex title2 = form->TaskModel->index(1, 0);
@@ -234,8 +228,6 @@ private Q_SLOTS:
         QVERIFY(messages.size() <= said + 1);
         for (int k = said; k < messages.size(); ++k)
             QCOMPARE(messages[k].text, TPreviewPlayer::FirstUseText());
-        DiscReaderProgram().clear();
-        DVDInfo().VolumeName.clear();
     }
 };
 

@@ -29,6 +29,8 @@ TMpvDvdNavigator::Options NoOutput()
     TMpvDvdNavigator::Options options;
     options.VideoOutput = QStringLiteral("null");
     options.AudioOutput = QStringLiteral("null");
+    // The disc is read by the program itself in a child process, as in the window.
+    options.DiscReader = [] { return QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper"); };
     return options;
 }
 
@@ -82,8 +84,6 @@ private:
 private slots:
     void init()
     {
-        // The disc is read by the program itself in a child process, as in the window.
-        DiscReaderProgram() = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         m_navigator = std::make_unique<TMpvDvdNavigator>(&m_window, NoOutput());
     }
     void cleanup() { m_navigator.reset(); }
@@ -309,6 +309,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TMpvDvdNavigator::Options options;
         options.AudioOutput = QStringLiteral("null");
+        options.DiscReader = [] { return QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper"); };
         TMpvDvdNavigator navigator(&window, options);
         for (int item = 0; item < 12; ++item) {
             navigator.Clear();

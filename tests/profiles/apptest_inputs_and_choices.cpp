@@ -2,7 +2,7 @@
 // start-up, the remembered profile and output folder, the command line, drops,
 // the output-folder button and the two ways into the Settings dialog.
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "support/Sessions.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/MainForm.h"
 #include "profiles/ui/SettingForm.h"
@@ -50,9 +50,9 @@ QString Disc(const char *name)
     return QStringLiteral(VELMORA_FIXTURE_DIR "/") + QLatin1String(name);
 }
 
-QString Shown()
+QString Shown(const TSession &session)
 {
-    return QDir::cleanPath(DVDInfo().VideoTsPath);
+    return QDir::cleanPath(session.DVDInfo.VideoTsPath);
 }
 
 QString VideoTs(const char *name)
@@ -90,9 +90,10 @@ class InputsAndChoicesTest : public QObject
     // The main window with its Settings dialog, as the program entry makes them.
     struct TApp
     {
-        explicit TApp(const QStringList &arguments)
-            : form(arguments),
-              settings(&form, form.cmbProfile, form.edtOutputDir, [this] { form.cmbProfileChange(); })
+        TApp(const QString &programDir, const QStringList &arguments)
+            : form(NewSession(programDir), arguments),
+              settings(form.Session(), &form, form.cmbProfile, form.edtOutputDir,
+                       [this] { form.cmbProfileChange(); })
         {
             form.AttachDialogs(nullptr, &settings, nullptr, nullptr, nullptr);
         }
@@ -120,15 +121,12 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_programDir = m_dir->path() + QStringLiteral("/");
-        ProgramInfo::OverrideProgramDir(m_dir->path());
         QDir(m_programDir).mkdir(QStringLiteral("Profiles"));
         const QString profiles = m_programDir + QStringLiteral("Profiles/");
         WriteBytes(profiles + "b.apf", ProfileText("mkv", "2000000"));
         WriteBytes(profiles + "A.apf", ProfileText("avi", "800000"));
         WriteBytes(profiles + "c.APF", ProfileText("webm", "1000000"));
         WriteBytes(profiles + "d.apf.bak", ProfileText("mov", "1"));
-        AppValues().OutputExtension.clear();
-        DVDInfo().VideoTsPath.clear();
         m_messages.clear();
         SetMessageHandler([this](const TMessageRequest &request) {
             m_messages << request;
@@ -141,14 +139,13 @@ private Q_SLOTS:
     {
         SetMessageHandler({});
         SetFolderHandler({});
-        ProgramInfo::OverrideProgramDir(QString());
         m_dir.reset();
     }
 
     void profileListAndTheRememberedChoice()
     {
         WriteBytes(Prefs(), "[Main]\r\nProfile=1\r\nOutput Path=/films/\r\n");
-        TApp app({});
+        TApp app(m_programDir, {});
         QCOMPARE(app.form.cmbProfile->count(), 3);
         QCOMPARE(app.form.cmbProfile->itemText(0), QStringLiteral("A"));
         QCOMPARE(app.form.cmbProfile->itemText(1), QStringLiteral("b"));
@@ -158,7 +155,7 @@ private Q_SLOTS:
 
         app.form.show();
         QCOMPARE(app.form.cmbProfile->currentIndex(), 1);
-        QCOMPARE(AppValues().OutputExtension, QStringLiteral(".mkv"));
+        QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".mkv"));
         QCOMPARE(Rows(app.form.vleVideo), QStringLiteral("Bit Rate=2000000"));
         QCOMPARE(Rows(app.form.vleAudio), QStringLiteral("Audio Codec=MP3"));
         QCOMPARE(app.form.ProfileGrids->RowText(1, QStringLiteral("bit rate")), QStringLiteral("2000000"));
@@ -168,7 +165,7 @@ private Q_SLOTS:
         // A choice made by the user loads that profile.
         app.form.cmbProfile->setCurrentIndex(0);
         Q_EMIT app.form.cmbProfile->activated(0);
-        QCOMPARE(AppValues().OutputExtension, QStringLiteral(".avi"));
+        QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".avi"));
         QCOMPARE(Rows(app.form.vleVideo), QStringLiteral("Bit Rate=800000"));
     }
 
@@ -186,16 +183,16 @@ private Q_SLOTS:
         QFETCH(int, index);
         if (!preferences.isEmpty())
             WriteBytes(Prefs(), preferences);
-        TApp app({});
+        TApp app(m_programDir, {});
         app.form.show();
         QCOMPARE(app.form.cmbProfile->currentIndex(), index);
         if (index < 0) {
             QCOMPARE(Rows(app.form.vleVideo),
                      QStringLiteral("Video Codec=|Video Size=|Bit Rate=|Frame Rate=|Aspect=|"
                                     "Disable Video="));
-            QVERIFY(AppValues().OutputExtension.isEmpty());
+            QVERIFY(app.form.Session().OutputExtension.isEmpty());
         } else {
-            QCOMPARE(AppValues().OutputExtension, QStringLiteral(".avi"));
+            QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".avi"));
         }
         QCOMPARE(app.form.edtOutputDir->text(), m_programDir);
     }
@@ -206,7 +203,7 @@ private Q_SLOTS:
         broken.replace("Index=0", "Index=5");
         WriteBytes(m_programDir + "Profiles/e.apf", broken);
         WriteBytes(Prefs(), "[Main]\r\nProfile=3\r\n");
-        TApp app({});
+        TApp app(m_programDir, {});
         app.form.show();
         QCOMPARE(app.form.cmbProfile->currentText(), QStringLiteral("e"));
         QCOMPARE(m_messages.size(), 1);
@@ -227,7 +224,7 @@ private Q_SLOTS:
     {
         WriteBytes(Prefs(), "[Main]\r\nVersion=2.0\r\n[Default]\r\nAsk=1\r\n");
         {
-            TApp app({});
+            TApp app(m_programDir, {});
             app.form.show();
             app.form.cmbProfile->setCurrentIndex(1);
             app.form.edtOutputDir->setText(QStringLiteral("/saved/here/"));
@@ -237,10 +234,10 @@ private Q_SLOTS:
                  QByteArray("[Main]\r\nVersion=2.0\r\nProfile=1\r\nOutput Path=/saved/here/\r\n"
                             "[Default]\r\nAsk=1\r\n"));
         {
-            TApp app({});
+            TApp app(m_programDir, {});
             app.form.show();
             QCOMPARE(app.form.cmbProfile->currentIndex(), 1);
-            QCOMPARE(AppValues().OutputExtension, QStringLiteral(".mkv"));
+            QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".mkv"));
             QCOMPARE(app.form.edtOutputDir->text(), QStringLiteral("/saved/here/"));
             app.form.cmbProfile->setCurrentIndex(-1);
             app.form.close();
@@ -295,18 +292,18 @@ private Q_SLOTS:
                 QVERIFY(WriteBytes(argument, listFile));
             }
         }
-        TApp app(arguments);
+        TApp app(m_programDir, arguments);
         QCOMPARE(m_messages.size(), 0);
         QCOMPARE(app.form.TaskModel->TitleCount(), titles);
         if (!shown.isEmpty())
-            QCOMPARE(Shown(), shown);
+            QCOMPARE(Shown(app.form.Session()), shown);
         else
-            QVERIFY(DVDInfo().VideoTsPath.isEmpty());
+            QVERIFY(app.form.Session().DVDInfo.VideoTsPath.isEmpty());
     }
 
     void unreadableListFileIsReportedAndStartUpGoesOn()
     {
-        TApp app({m_programDir + QStringLiteral("missing.tmp"), Disc("ntsc_4x3")});
+        TApp app(m_programDir, {m_programDir + QStringLiteral("missing.tmp"), Disc("ntsc_4x3")});
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages.first().text.startsWith(
                      QStringLiteral("Cannot open file \"%1missing.tmp\".").arg(m_programDir)),
@@ -317,40 +314,39 @@ private Q_SLOTS:
 
     void dropsOpenTheFirstItemOnlyAndNothingWhileTheTreeIsDisabled()
     {
-        TApp app({});
+        TApp app(m_programDir, {});
         app.form.show();
         Drop(&app.form, {Disc("many_titles"), Disc("pal_two_sets"), Disc("ntsc_4x3")});
-        QCOMPARE(Shown(), VideoTs("many_titles"));
+        QCOMPARE(Shown(app.form.Session()), VideoTs("many_titles"));
         QCOMPARE(app.form.TaskModel->TitleCount(), 12);
 
         // During a conversion the tree is disabled: drops do nothing.
         app.form.ltvTask->setEnabled(false);
         Drop(&app.form, {Disc("ntsc_4x3")});
-        QCOMPARE(Shown(), VideoTs("many_titles"));
+        QCOMPARE(Shown(app.form.Session()), VideoTs("many_titles"));
         app.form.ltvTask->setEnabled(true);
 
         // Something that is neither file nor folder: nothing, silently.
         Drop(&app.form, {QStringLiteral("/no/such/folder")});
-        QCOMPARE(Shown(), VideoTs("many_titles"));
+        QCOMPARE(Shown(app.form.Session()), VideoTs("many_titles"));
         QVERIFY(m_messages.isEmpty());
 
         // Later drops still work, a file opening its folder.
         Drop(&app.form, {Disc("ntsc_4x3") + "/VIDEO_TS/VIDEO_TS.IFO", Disc("pal_two_sets")});
-        QCOMPARE(Shown(), VideoTs("ntsc_4x3"));
+        QCOMPARE(Shown(app.form.Session()), VideoTs("ntsc_4x3"));
         QCOMPARE(app.form.TaskModel->TitleCount(), 2);
 
         // A dropped disc image opens itself, not the folder it lies in.
         Drop(&app.form, {Disc("images/pal_two_sets.iso")});
-        QCOMPARE(Shown(), Disc("images/pal_two_sets.iso"));
+        QCOMPARE(Shown(app.form.Session()), Disc("images/pal_two_sets.iso"));
         QCOMPARE(app.form.TaskModel->TitleCount(), 2);
-        QCOMPARE(DVDInfo().VolumeName, QStringLiteral("PAL_TWO_SETS"));
+        QCOMPARE(app.form.Session().DVDInfo.VolumeName, QStringLiteral("PAL_TWO_SETS"));
         QVERIFY(m_messages.isEmpty());
-        DVDInfo().VolumeName.clear();
     }
 
     void browseForTheOutputFolder()
     {
-        TApp app({});
+        TApp app(m_programDir, {});
         QString picked = m_dir->path();
         QStringList asked;
         SetFolderHandler([&](QWidget *owner, const QString &caption, QString &folder) {
@@ -371,7 +367,7 @@ private Q_SLOTS:
     void settingsOpenOnTheirPagesAndOkReloadsTheMainGrids()
     {
         WriteBytes(Prefs(), "[Main]\r\nProfile=0\r\n");
-        TApp app({});
+        TApp app(m_programDir, {});
         app.form.show();
         TValueListEditor *video = app.form.vleVideo;
         video->SetValue(video->FindRow(QStringLiteral("Bit Rate")), QStringLiteral("999"));

@@ -1,6 +1,5 @@
 #include "profiles/ui/ProfileGrids.h"
 
-#include "app/helpers/AppValues.h"
 #include "profiles/ProfileFormat.h"
 
 #include <QDir>
@@ -78,7 +77,6 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         const QString path = Write(QStringLiteral("sample.apf"), Sample);
-        AppValues().OutputExtension.clear();
         TProfileGrids grids{TProfileGrids::TKind(kind)};
         QVERIFY(grids.LoadProfile(path));
         QCOMPARE(Rows(grids.vleVideo), QStringLiteral("Size=352x288|NoVideo=Yes"));
@@ -94,21 +92,19 @@ private Q_SLOTS:
         QCOMPARE(grids.RowText(pgAudio, QStringLiteral("rate")), QStringLiteral("B"));
         QCOMPARE(grids.RowText(pgVideo, QStringLiteral("Rate")), QString());
         QCOMPARE(grids.RowText(7, QStringLiteral("Size")), QString());
-        if (kind == TProfileGrids::MainWindow) {
-            QCOMPARE(AppValues().OutputExtension, QStringLiteral(".avi"));
+        if (kind == TProfileGrids::MainWindow)
             QCOMPARE(grids.OutputExtension(), QStringLiteral(".avi"));
-        } else {
-            QVERIFY(AppValues().OutputExtension.isEmpty());
-        }
+        else
+            QVERIFY(grids.OutputExtension().isEmpty());
     }
 
     void missingFileChangesNothing()
     {
-        AppValues().OutputExtension = QStringLiteral(".keep");
         TProfileGrids grids(TProfileGrids::MainWindow);
+        QVERIFY(grids.LoadProfile(Write(QStringLiteral("kept.apf"), Sample)));
         QVERIFY(!grids.LoadProfile(m_dir.filePath(QStringLiteral("none.apf"))));
-        QCOMPARE(grids.vleVideo->ItemCount(), 6);
-        QCOMPARE(AppValues().OutputExtension, QStringLiteral(".keep"));
+        QCOMPARE(grids.vleVideo->ItemCount(), 2);
+        QCOMPARE(grids.OutputExtension(), QStringLiteral(".avi"));
     }
 
     void emptyProfileAndMissingTypeAndNoGridFirst()

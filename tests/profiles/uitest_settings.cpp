@@ -3,7 +3,7 @@
 // and "Save as".
 #include "profiles/ui/SettingForm.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "profiles/ui/ProfileGrids.h"
 
@@ -91,6 +91,7 @@ class TestSettingForm : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_programDir;
+    TSession m_session; // the values the program shares, as the dialog sees them
     std::unique_ptr<QWidget> m_main; // stands in for the main window
     QComboBox *m_mainProfile = nullptr;
     QLineEdit *m_mainOutputDir = nullptr;
@@ -108,7 +109,7 @@ class TestSettingForm : public QObject
     {
         if (!preferences.isNull())
             WriteBytes(Prefs(), preferences);
-        return std::make_unique<TSettingForm>(m_main.get(), m_mainProfile, m_mainOutputDir,
+        return std::make_unique<TSettingForm>(m_session, m_main.get(), m_mainProfile, m_mainOutputDir,
                                               [this] { ++m_mainProfileChanges; });
     }
 
@@ -145,8 +146,8 @@ private Q_SLOTS:
         QDir(m_programDir).mkdir(QStringLiteral("Profiles"));
         WriteBytes(Profile(QStringLiteral("Clip")), ClipProfile);
         WriteBytes(Profile(QStringLiteral("Other")), ClipProfile);
-        AppValues().ProgramDir = m_programDir;
-        AppValues().WorkDir.clear();
+        m_session = TSession();
+        m_session.ProgramDir = m_programDir;
 
         m_main = std::make_unique<QWidget>();
         m_mainProfile = new QComboBox(m_main.get());
@@ -230,7 +231,7 @@ private Q_SLOTS:
                       "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
         // OK hands the output folder to the main window and the work folder as typed.
         QCOMPARE(m_mainOutputDir->text(), QStringLiteral("/videos/"));
-        QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/scratch"));
+        QCOMPARE(form->WorkDir(), QStringLiteral("/scratch"));
     }
 
     void synModeOutsideTheListShowsNoneAndStoresMinusOne()
@@ -253,7 +254,7 @@ private Q_SLOTS:
                                       "[Default]\nOutput Path=/def/out\nWork Dir=/def/work\nSyn Mode=1\n"
                                       "Auto Open Dir=1\nAuto Exit=0\nAuto Turn Off=0\nAsk=0\nOverwrite=0\n");
         auto form = MakeForm(prefs);
-        QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/main/work/"));
+        QCOMPARE(form->WorkDir(), QStringLiteral("/main/work/"));
         form->show();
         const QString opened = General(*form);
         QCOMPARE(opened, QStringLiteral("/main/out/|/main/work|2|0|1|1|overwrite"));
@@ -269,13 +270,13 @@ private Q_SLOTS:
         QCOMPARE(m_messages.last().icon, QMessageBox::Question);
         QCOMPARE(m_messages.last().buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(General(*form), QStringLiteral("/def/out|/def/work|1|1|0|0|rename"));
-        QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/def/work/"));
+        QCOMPARE(form->WorkDir(), QStringLiteral("/def/work/"));
 
         form->btnCancel->click();
         QVERIFY(!form->isVisible());
         QCOMPARE(General(*form), opened);
         // The work folder keeps the default until the next load or OK; the file is untouched.
-        QCOMPARE(TSettingForm::WorkDir(), QStringLiteral("/def/work/"));
+        QCOMPARE(form->WorkDir(), QStringLiteral("/def/work/"));
         QCOMPARE(ReadBytes(Prefs()), prefs);
     }
 
@@ -311,18 +312,18 @@ private Q_SLOTS:
         QVERIFY(builtIn->edtNameTemplate->isVisibleTo(builtIn->tabGeneral));
 
         const QByteArray prefs = Crlf("[Main]\nName Template={title}_{audio}\n");
-        AppValues().OutputExtension = QStringLiteral(".mp4");
+        m_session.OutputExtension = QStringLiteral(".mp4");
         auto form = MakeForm(prefs);
         QSignalSpy saved(form.get(), &TSettingForm::PreferencesSaved);
         QCOMPARE(form->edtNameTemplate->text(), QStringLiteral("{title}_{audio}"));
-        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{title}_{audio}"));
+        QCOMPARE(m_session.NameTemplate, QStringLiteral("{title}_{audio}"));
         form->show();
         QCOMPARE(form->labNameExample->text(), QStringLiteral("e.g. 01_en.mp4"));
 
         form->edtNameTemplate->setText(QStringLiteral("{volume}-x"));
         form->btnCancel->click();
         QCOMPARE(form->edtNameTemplate->text(), QStringLiteral("{title}_{audio}"));
-        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{title}_{audio}"));
+        QCOMPARE(m_session.NameTemplate, QStringLiteral("{title}_{audio}"));
         QCOMPARE(ReadBytes(Prefs()), prefs);
 
         // An unknown token: said on the page and on OK, and nothing is stored.
@@ -347,7 +348,7 @@ private Q_SLOTS:
         form->btnOK->click();
         QVERIFY(!form->isVisible());
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{volume}_{title}_{chapter}"));
+        QCOMPARE(m_session.NameTemplate, QStringLiteral("{volume}_{title}_{chapter}"));
         QVERIFY(ReadBytes(Prefs()).contains("Name Template={volume}_{title}_{chapter}\r\n"));
         QCOMPARE(MakeForm(QByteArray())->edtNameTemplate->text(),
                  QStringLiteral("{volume}_{title}_{chapter}"));
@@ -357,7 +358,7 @@ private Q_SLOTS:
         form->edtNameTemplate->clear();
         form->btnOK->click();
         QVERIFY(ReadBytes(Prefs()).contains("Name Template={volume}-Title{title}-Chapter{chapter}\r\n"));
-        QCOMPARE(AppValues().NameTemplate, QStringLiteral("{volume}-Title{title}-Chapter{chapter}"));
+        QCOMPARE(m_session.NameTemplate, QStringLiteral("{volume}-Title{title}-Chapter{chapter}"));
     }
 
     // Escape is Cancel: it used to hide the dialog and keep the edits.

@@ -1,4 +1,3 @@
-#include "app/helpers/AppValues.h"
 #include "tasks/OutputFileName.h"
 #include "tasks/TaskModel.h"
 
@@ -46,15 +45,9 @@ class TaskModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        DVDInfo().VolumeName.clear();
-        AppValues().OutputExtension = QStringLiteral(".mp4");
+        model.SetNaming({QString(), QString(), QStringLiteral(".mp4")});
         model.AddTitle(Title(1, 3), Chapters(1, 3));
         model.AddTitle(Title(2, 2), Chapters(2, 2));
-    }
-    void TearDown() override
-    {
-        DVDInfo().VolumeName.clear();
-        AppValues().NameTemplate.clear();
     }
 
     QString Text(const QModelIndex &index, int column) const
@@ -127,12 +120,11 @@ TEST_F(TaskModelTest, VolumePrefixInOutputColumn)
         {"  spaced \\ : ?", "  spaced \\ : ?-Title01-Chapter02.mp4"},
     };
     for (const Case &c : cases) {
-        DVDInfo().VolumeName = c.volume;
+        model.SetNaming({QString(), c.volume, ".mp4"});
         EXPECT_EQ(Text(ChapterIndex(1, 2), 3), c.shown) << c.volume.toStdString();
-        EXPECT_EQ(DVDInfo().VolumeName, c.volume); // the prefix itself is kept as typed
+        EXPECT_EQ(model.Naming().VolumeName, c.volume); // the prefix itself is kept as typed
     }
-    DVDInfo().VolumeName = "a/b";
-    EXPECT_EQ(OutputFilePrefix(), "a_b-");
+    EXPECT_EQ(OutputFilePrefix("a/b"), "a_b-");
     EXPECT_EQ(OutputFilePrefix(QString()), "");
 }
 
@@ -140,8 +132,7 @@ TEST_F(TaskModelTest, VolumePrefixInOutputColumn)
 // template, with each chapter's own title and choices.
 TEST_F(TaskModelTest, OutputColumnFollowsTheNameTemplate)
 {
-    DVDInfo().VolumeName = "DISC";
-    AppValues().NameTemplate = "{volume}_{title}_{chapter}_{audio}_{angle}";
+    model.SetNaming({"{volume}_{title}_{chapter}_{audio}_{angle}", "DISC", ".mp4"});
     model.SetAudioIndex(model.index(1, 0), 1);
     model.SetAngleIndex(ChapterIndex(1, 3), 1);
     EXPECT_EQ(Text(model.index(0, 0), 3), "DISC_01_en_1.mp4");
@@ -150,7 +141,7 @@ TEST_F(TaskModelTest, OutputColumnFollowsTheNameTemplate)
     EXPECT_EQ(Text(ChapterIndex(2, 2), 3), "DISC_02_02_fr_1.mp4");
     EXPECT_EQ(model.data(ChapterIndex(2, 2).siblingAtColumn(3), Qt::ToolTipRole).toString(),
               "DISC_02_02_fr_1.mp4");
-    AppValues().NameTemplate.clear();
+    model.SetNaming({QString(), "DISC", ".mp4"});
     EXPECT_EQ(Text(ChapterIndex(2, 2), 3), "DISC-Title02-Chapter02.mp4");
 }
 

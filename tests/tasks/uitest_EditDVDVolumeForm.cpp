@@ -1,4 +1,3 @@
-#include "app/helpers/AppValues.h"
 #include "tasks/ui/EditDVDVolumeForm.h"
 
 #include <QLabel>
@@ -12,8 +11,6 @@ class EditDVDVolumeFormTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { DVDInfo().VolumeName = QStringLiteral("MY_MOVIE"); }
-
     void layoutAndTexts()
     {
         QWidget mainWindow;
@@ -62,8 +59,11 @@ private Q_SLOTS:
         mainWindow.show();
         TEditDVDVolumeForm form(&mainWindow);
         QSignalSpy changed(&form, &TEditDVDVolumeForm::VolumeChanged);
+        // The volume name as the main window keeps it.
+        QString current = QStringLiteral("MY_MOVIE");
+        connect(&form, &TEditDVDVolumeForm::VolumeChanged, [&current](const QString &name) { current = name; });
 
-        form.ShowForCurrentVolume();
+        form.ShowForVolume(current);
         QVERIFY(form.isVisible());
         QCOMPARE(form.edtDVDVolume->text(), QStringLiteral("MY_MOVIE"));
         QVERIFY(!mainWindow.isEnabled()); // the main window takes no input meanwhile
@@ -81,12 +81,11 @@ private Q_SLOTS:
 
         QVERIFY(!form.isVisible());
         QVERIFY(mainWindow.isEnabled());
-        QCOMPARE(DVDInfo().VolumeName, volume);
+        QCOMPARE(current, volume);
         QCOMPARE(changed.count(), how == "ok" ? 1 : 0);
 
         // Every use fills the box afresh.
-        DVDInfo().VolumeName = QStringLiteral("NEXT");
-        form.ShowForCurrentVolume();
+        form.ShowForVolume(QStringLiteral("NEXT"));
         QCOMPARE(form.edtDVDVolume->text(), QStringLiteral("NEXT"));
         form.close();
     }

@@ -1,4 +1,3 @@
-#include "app/helpers/AppValues.h"
 #include "tasks/TaskModel.h"
 #include "tasks/ui/TaskTree.h"
 
@@ -76,6 +75,7 @@ struct TWindow
         controls.pmiTrimTime = menu->addAction(QStringLiteral("Edit Start && End Time"));
         controls.pmiDVDVolume = menu->addAction(QStringLiteral("Change DVD Volume"));
         taskTree = std::make_unique<TTaskTree>(controls, &model);
+        model.SetNaming({QString(), QString(), QStringLiteral(".mp4")});
         window.resize(600, 400);
         window.show();
     }
@@ -136,8 +136,6 @@ class TaskTreeTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { AppValues().OutputExtension = QStringLiteral(".mp4"); }
-
     void settingsOfTheTree()
     {
         TWindow w;

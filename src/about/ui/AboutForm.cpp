@@ -1,7 +1,7 @@
 #include "about/ui/AboutForm.h"
 
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/ui/Dialogs.h"
 
 #include <QLabel>
@@ -41,7 +41,8 @@ void TAboutForm::SetLinkOpener(std::function<void(const QUrl &)> opener)
     linkOpener() = std::move(opener);
 }
 
-TAboutForm::TAboutForm(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow)
+TAboutForm::TAboutForm(const TSession &session, QWidget *mainWindow)
+    : QDialog(mainWindow), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
@@ -49,10 +50,10 @@ TAboutForm::TAboutForm(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(false);
-    FormCreate();
+    FormCreate(session);
 }
 
-void TAboutForm::FormCreate()
+void TAboutForm::FormCreate(const TSession &session)
 {
     QFont small = font();
     small.setPixelSize(11);
@@ -66,10 +67,10 @@ void TAboutForm::FormCreate()
     nameFont.setBold(true);
     nameFont.setItalic(true);
     labProgramName->setFont(nameFont);
-    labProgramName->setText(AppValues().ProductName);
+    labProgramName->setText(session.ProductName);
 
     labVersion = Place(this, "labVersion", 400, 48);
-    labVersion->setText(QStringLiteral("Version ") + AppValues().VersionText);
+    labVersion->setText(QStringLiteral("Version ") + session.VersionText);
     labProgramName->setStyleSheet(QStringLiteral("color: white;"));
     labVersion->setStyleSheet(QStringLiteral("color: rgb(224, 232, 246);"));
     labCopyright = Place(this, "labCopyright", 40, 134);

@@ -9,12 +9,14 @@ class QLabel;
 class QPushButton;
 
 // The About box: product name and version, the maker's notice and links.
+struct TSession;
+
 class TAboutForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAboutForm(QWidget *mainWindow = nullptr);
+    explicit TAboutForm(const TSession &session, QWidget *mainWindow = nullptr);
 
     QLabel *labProgramName = nullptr;
     QLabel *labVersion = nullptr;
@@ -45,7 +47,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
+    void FormCreate(const TSession &session);
     void OpenLink(const QString &address);
     QWidget *m_mainWindow = nullptr;
 };

@@ -1,9 +1,9 @@
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
-#include "conversion/RipCommand.h"
+#include "app/Session.h"
+#include "terminal/RipCommand.h"
 #include "dvd/DiscImage.h"
 #include "dvd/DiscReader.h"
-#include "dvd/ListJson.h"
+#include "terminal/ListJson.h"
 #include "preview/TitleBlockReader.h"
 #include "profiles/ProfileFormat.h"
 
@@ -68,13 +68,12 @@ bool RunCommand(int argc, char **argv, int &status)
             return true;
         }
         // The Output File texts end in the extension of the remembered profile, as in the window.
-        ProgramInfo::InitProgramValues(QCoreApplication::applicationDirPath());
-        const QString profile = PreferredProfileName(PreferencesPath(), ProfilesDir());
+        TSession session = ProgramInfo::StartSession(QCoreApplication::applicationDirPath());
+        const QString profile = PreferredProfileName(session.PreferencesPath(), session.ProfilesDir());
         if (!profile.isEmpty())
-            AppValues().OutputExtension =
-                OutputExtension(ReadProfile(ProfilePath(AppValues().ProgramDir, profile)));
-        AppValues().NameTemplate = PreferredNameTemplate(PreferencesPath());
-        status = RunListCommand(QString::fromLocal8Bit(argv[2]), out, err);
+            session.OutputExtension = OutputExtension(ReadProfile(ProfilePath(session.ProgramDir, profile)));
+        session.NameTemplate = PreferredNameTemplate(session.PreferencesPath());
+        status = RunListCommand(session, QString::fromLocal8Bit(argv[2]), out, err);
         return true;
     }
     if (command == QLatin1String("--read-title-table") && argc == 3) {
@@ -106,12 +105,12 @@ bool RunCommand(int argc, char **argv, int &status)
     if (command == QLatin1String("--rip")) {
         // A conversion on the terminal: no window, no display needed.
         QCoreApplication app(argc, argv);
-        ProgramInfo::InitProgramValues(QCoreApplication::applicationDirPath());
+        TSession session = ProgramInfo::StartSession(QCoreApplication::applicationDirPath());
         QTextStream out(stdout);
         QTextStream err(stderr);
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
-        status = RunRipCommand(arguments, out, err);
+        status = RunRipCommand(session, arguments, out, err);
         return true;
     }
     if (command.startsWith(QLatin1String("--"))) {

@@ -2,6 +2,8 @@
 // executable loads only when it opens its window: the terminal commands then
 // start without loading the toolkit and the player's many libraries.
 #include "about/ui/AboutForm.h"
+#include "app/ProgramInfo.h"
+#include "app/Session.h"
 #include "app/ui/MainForm.h"
 #include "app/ui/ScreenFit.h"
 #include "dvd/ui/OpenDVDForm.h"
@@ -18,14 +20,16 @@ extern "C" __attribute__((visibility("default"))) int VelmoraRunWindows(int argc
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
 
+    TSession session = ProgramInfo::StartSession(QCoreApplication::applicationDirPath());
+
     // The windows, in this order; all but the main window start hidden.
-    TMainForm mainForm(arguments);
+    TMainForm mainForm(session, arguments);
     TOpenDVDForm openDvdForm(&mainForm);
-    TSettingForm settingForm(&mainForm, mainForm.cmbProfile, mainForm.edtOutputDir,
+    TSettingForm settingForm(session, &mainForm, mainForm.cmbProfile, mainForm.edtOutputDir,
                              [&mainForm] { mainForm.cmbProfileChange(); });
     TEditDVDVolumeForm editVolumeForm(&mainForm);
     TEditTimeForm editTimeForm(&mainForm);
-    TAboutForm aboutForm(&mainForm);
+    TAboutForm aboutForm(session, &mainForm);
     mainForm.AttachDialogs(&openDvdForm, &settingForm, &editVolumeForm, &editTimeForm, &aboutForm);
 
     mainForm.show();

@@ -3,7 +3,7 @@
 #include "about/ui/AboutForm.h"
 #include "conversion/PowerControl.h"
 #include "app/ProgramInfo.h"
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/Pictures.h"
 #include "preview/ui/MpvDvdNavigator.h"
@@ -68,7 +68,8 @@ template <typename W> W *Named(W *widget, const char *name)
 }
 } // namespace
 
-TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+TMainForm::TMainForm(TSession &session, const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent), m_session(session)
 {
     setObjectName(QStringLiteral("MainForm"));
     BuildLayout();
@@ -86,13 +87,18 @@ TMainForm::~TMainForm()
     m_previewNavigator = nullptr;
 }
 
+QString TMainForm::ProductName() const
+{
+    return m_session.ProductName;
+}
+
 void TMainForm::AttachDialogs(TOpenDVDForm *openDvd, TSettingForm *settings, TEditDVDVolumeForm *editVolume,
                               TEditTimeForm *editTime, TAboutForm *about)
 {
     OpenDVDForm = openDvd;
     SettingForm = settings;
     if (SettingForm && TaskModel)
-        connect(SettingForm, &TSettingForm::PreferencesSaved, TaskModel, &TTaskModel::RefreshAll);
+        connect(SettingForm, &TSettingForm::PreferencesSaved, this, &TMainForm::UpdateNaming);
     EditDVDVolumeForm = editVolume;
     EditTimeForm = editTime;
     AboutForm = about;
@@ -450,10 +456,9 @@ void TMainForm::BuildShortcuts()
 
 void TMainForm::FormCreate(const QStringList &arguments)
 {
-    ProgramInfo::InitProgramValues(QCoreApplication::applicationDirPath());
-    QCoreApplication::setApplicationName(AppValues().ProductName);
-    setWindowTitle(ProgramInfo::MainCaption());
-    labProgramName->setText(ProgramInfo::ProgramLabel());
+    QCoreApplication::setApplicationName(m_session.ProductName);
+    setWindowTitle(ProgramInfo::MainCaption(m_session));
+    labProgramName->setText(ProgramInfo::ProgramLabel(m_session));
 
     SetUpProfiles();
     SetUpTasks();
@@ -471,7 +476,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     setAcceptDrops(true);
 
     m_inhibitor =
-        new TPowerInhibitor(AppValues().ProductName, QStringLiteral("A DVD conversion may be running"), this);
+        new TPowerInhibitor(m_session.ProductName, QStringLiteral("A DVD conversion may be running"), this);
     FormResize();
 }
 
@@ -601,7 +606,7 @@ void TMainForm::dropEvent(QDropEvent *event)
 
 void TMainForm::SpeedButton1Click()
 {
-    OpenWithDesktop(this, QUrl::fromLocalFile(AppValues().HelpFile));
+    OpenWithDesktop(this, QUrl::fromLocalFile(m_session.HelpFile));
 }
 
 void TMainForm::SpeedButton3Click()

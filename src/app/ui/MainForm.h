@@ -25,6 +25,7 @@
 // <<< includes
 
 class TPowerInhibitor;
+struct TSession;
 
 // The main window: a fixed 868 x 554 client area with the task tree and its
 // controls on the left and the preview, the profile grids and the Start/Stop
@@ -36,7 +37,8 @@ class TMainForm : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TMainForm(const QStringList &arguments = {}, QWidget *parent = nullptr);
+    // `session` holds the values the run shares; it outlives the window.
+    explicit TMainForm(TSession &session, const QStringList &arguments = {}, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     // Windows created after the main window (start-up order).
@@ -179,6 +181,16 @@ public:
     struct TaskItem *FocusedTitle() const;
     QModelIndex FocusedIndex() const;
     void pmiDVDVolumeClick();
+    // The values the run shares (program folder, disc record, output extension, ...).
+    TSession &Session() const { return m_session; }
+    QString ProductName() const;
+    // A disc chosen in the Open DVD dialog: its label names the outputs.
+    void OpenChosenDisc(const QString &folder, const QString &label);
+    // The volume name that starts every default output name.
+    void SetVolumeName(const QString &volumeName);
+    // Tells the task tree's Output File column the session's name template,
+    // volume name and output extension.
+    void UpdateNaming();
     // <<< tasks
 
     // >>> profiles
@@ -240,6 +252,7 @@ private:
     void OpenDroppedPath(const QString &path);
     void StopConversionForClose(); // closing during a batch
 
+    TSession &m_session;
     bool m_shown = false;
     class QShortcut *m_stopShortcut = nullptr; // Escape: Stop, while a conversion runs
     TPowerInhibitor *m_inhibitor = nullptr;

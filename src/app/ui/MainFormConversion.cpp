@@ -3,11 +3,10 @@
 // message boxes.
 #include "app/ui/MainForm.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "conversion/BatchDriver.h"
 #include "conversion/PowerControl.h"
-#include "conversion/RipCommand.h"
 #include "profiles/ProfileFormat.h"
 #include "profiles/ui/SettingForm.h"
 #include "tasks/TaskModel.h"
@@ -36,7 +35,7 @@ public:
             ::ShowMessage(&m_form, caption, text, QMessageBox::Warning);
             break;
         case TMessageKind::Plain:
-            ::ShowMessage(&m_form, caption.isEmpty() ? AppValues().ProductName : caption, text,
+            ::ShowMessage(&m_form, caption.isEmpty() ? m_form.ProductName() : caption, text,
                           QMessageBox::NoIcon);
             break;
         }
@@ -122,6 +121,9 @@ void TMainForm::SetUpConversion()
 {
     m_batchView = new TMainFormBatchView(*this);
     m_batchDriver = new TBatchDriver(*m_batchView, *m_batchView, this);
+    // A missing work folder was replaced: later batches use the replacement too.
+    connect(m_batchDriver, &TBatchDriver::workDirReplaced, this,
+            [this](const QString &folder) { m_session.WorkDir = folder; });
     connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
 }
 
@@ -131,13 +133,13 @@ void TMainForm::imgStartClick()
         return;
     const int closesBefore = m_closeCount;
     try {
-        TBatchRequest request = DefaultBatchRequest();
+        TBatchRequest request = DefaultBatchRequest(m_session);
         if (TaskModel) {
             for (const TTaskModel::TCheckedItem &c : TaskModel->CheckedItems())
                 request.Items.append({*c.Item, *c.Title});
         }
         request.OutputFolder = edtOutputDir->text();
-        request.ProfilePath = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
+        request.ProfilePath = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
 
         // The grids are locked for the batch; their rows are taken once.
         QHash<QString, QString> rows;

@@ -1,7 +1,7 @@
 // The main window's part of opening a disc or folder and of the task tree.
 #include "app/ui/MainForm.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "app/ui/Pictures.h"
@@ -68,13 +68,32 @@ QModelIndex TMainForm::FocusedIndex() const
     return TaskTree ? TaskTree->FocusedIndex() : QModelIndex();
 }
 
+void TMainForm::OpenChosenDisc(const QString &folder, const QString &label)
+{
+    SetVolumeName(label);
+    OpenDvdFolder(folder);
+}
+
+void TMainForm::SetVolumeName(const QString &volumeName)
+{
+    m_session.DVDInfo.VolumeName = volumeName;
+    UpdateNaming();
+}
+
+void TMainForm::UpdateNaming()
+{
+    if (TaskModel)
+        TaskModel->SetNaming(
+            {m_session.NameTemplate, m_session.DVDInfo.VolumeName, m_session.OutputExtension});
+}
+
 void TMainForm::pmiDVDVolumeClick()
 {
     if (!EditDVDVolumeForm)
         return;
-    connect(EditDVDVolumeForm, &TEditDVDVolumeForm::VolumeChanged, TaskModel, &TTaskModel::RefreshAll,
+    connect(EditDVDVolumeForm, &TEditDVDVolumeForm::VolumeChanged, this, &TMainForm::SetVolumeName,
             Qt::UniqueConnection);
-    EditDVDVolumeForm->ShowForCurrentVolume();
+    EditDVDVolumeForm->ShowForVolume(m_session.DVDInfo.VolumeName);
 }
 
 // ---------------------------------------------------------------- opening
@@ -125,12 +144,20 @@ void TMainForm::OpenDvdFolder(const QString &folder)
     QString error;
     TDiscReport report;
     try {
-        titles = LoadDvdTitles(path, ProcessPendingMessages, {}, nullptr, &report);
+        titles = LoadDvdTitles(path, ProcessPendingMessages, {}, nullptr, &report, m_session.DiscReaderProgram);
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     } catch (...) {
         error = QStringLiteral("The DVD could not be opened: ") + path;
     }
+    // The disc record follows the open, whatever came of it; a folder keeps
+    // the volume name it had, an image is named by its label.
+    TDVDInformation &info = m_session.DVDInfo;
+    info.Standard = report.Info.Standard;
+    info.FrameRate = report.Info.FrameRate;
+    info.VideoTsPath = report.Info.VideoTsPath;
+    if (!report.Info.VolumeName.isEmpty())
+        SetVolumeName(report.Info.VolumeName);
     if (!error.isEmpty()) {
         TaskModel->Clear();
         HideHintPanel();
@@ -199,7 +226,7 @@ void TMainForm::sbtnOpenDVDClick()
 {
     if (!OpenDVDForm)
         return;
-    connect(OpenDVDForm, &TOpenDVDForm::OpenFolder, this, &TMainForm::OpenDvdFolder, Qt::UniqueConnection);
+    connect(OpenDVDForm, &TOpenDVDForm::OpenFolder, this, &TMainForm::OpenChosenDisc, Qt::UniqueConnection);
     OpenDVDForm->show();
     OpenDVDForm->raise();
     OpenDVDForm->activateWindow();

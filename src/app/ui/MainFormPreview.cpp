@@ -1,13 +1,17 @@
 // The main window's part of the preview and the time editor.
 #include "app/ui/MainForm.h"
 
+#include "app/Session.h"
+
 #include "preview/ui/EditTimeForm.h"
 #include "preview/ui/MpvDvdNavigator.h"
 #include "preview/ui/PreviewPlayer.h"
 
 void TMainForm::SetUpPreview()
 {
-    m_previewNavigator = new TMpvDvdNavigator(VideoWindow, this);
+    TMpvDvdNavigator::Options options;
+    options.DiscReader = [this] { return m_session.DiscReaderProgram; };
+    m_previewNavigator = new TMpvDvdNavigator(VideoWindow, options, this);
 
     TPreviewWidgets widgets;
     widgets.owner = this;
@@ -29,7 +33,9 @@ void TMainForm::SetUpPreview()
     hooks.FocusedTitle = [this]() -> const TaskItem * { return FocusedTitle(); };
     hooks.ShowHint = [this](const QString &text) { ShowHintPanel(text); };
     hooks.HideHint = [this] { HideHintPanel(); };
-    // VideoTsPath, Preferences.ini and the product name: the application-wide values.
+    hooks.VideoTsPath = [this] { return m_session.DVDInfo.VideoTsPath; };
+    hooks.PreferencesFile = [this] { return m_session.PreferencesPath(); };
+    hooks.ProductName = [this] { return m_session.ProductName; };
 
     m_previewPlayer = new TPreviewPlayer(widgets, *m_previewNavigator, hooks, this);
     // A double click in the task tree clicks sbtnPlay (wired with the tree).

@@ -1,7 +1,7 @@
 // The main window's part of profiles, preferences, inputs and remembered choices.
 #include "app/ui/MainForm.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 #include "app/helpers/ui/Dialogs.h"
@@ -61,7 +61,7 @@ void TMainForm::SetUpProfiles()
     grids->show();
 
     cmbProfile->clear();
-    for (const QString &name : ListFilesByExtension(ProfilesDir(), QStringLiteral(".apf")))
+    for (const QString &name : ListFilesByExtension(m_session.ProfilesDir(), QStringLiteral(".apf")))
         cmbProfile->addItem(StripExtension(name));
     cmbProfile->setCurrentIndex(-1);
 
@@ -99,13 +99,13 @@ void TMainForm::OpenDroppedPath(const QString &path)
 
 void TMainForm::RestoreChoices()
 {
-    const TIniFile ini(PreferencesPath());
+    const TIniFile ini(m_session.PreferencesPath());
     if (cmbProfile->count() > 0) {
         const int index = ini.ReadInteger(kMain, kProfileKey, 0);
         cmbProfile->setCurrentIndex(index >= 0 && index < cmbProfile->count() ? index : -1);
         cmbProfileChange();
     }
-    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, AppValues().ProgramDir));
+    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, m_session.ProgramDir));
     const int titleColumn = ini.ReadInteger(kMain, kTitleColumnKey, 0);
     if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
         ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
@@ -118,7 +118,7 @@ void TMainForm::RestoreChoices()
 
 void TMainForm::SaveChoices()
 {
-    TIniFile ini(PreferencesPath());
+    TIniFile ini(m_session.PreferencesPath());
     bool written = ini.WriteInteger(kMain, kProfileKey, cmbProfile->currentIndex()) &&
                    ini.WriteString(kMain, kOutputPathKey, edtOutputDir->text());
     if (written && m_titleColumnWidth > 0)
@@ -139,14 +139,14 @@ void TMainForm::cmbProfileChange()
     // extension stay as they are.
     if (!cmbProfile->currentText().isEmpty()) {
         try {
-            ProfileGrids->LoadProfile(ProfilePath(AppValues().ProgramDir, cmbProfile->currentText()));
+            if (ProfileGrids->LoadProfile(ProfilePath(m_session.ProgramDir, cmbProfile->currentText())))
+                m_session.OutputExtension = ProfileGrids->OutputExtension();
         } catch (const TProfileError &error) {
             ShowError(this, error.Text());
         }
     }
     // The "Output File" column shows the extension.
-    if (TaskModel)
-        TaskModel->RefreshAll();
+    UpdateNaming();
     ltvTask->viewport()->update();
 }
 

@@ -1,6 +1,5 @@
 #include "dvd/ui/OpenDVDForm.h"
 
-#include "app/helpers/AppValues.h"
 #include "app/helpers/ui/Dialogs.h"
 
 #include <QComboBox>
@@ -78,8 +77,7 @@ void TOpenDVDForm::btnOpenClick()
     hide();
     // The label as listed between the brackets, taken from the entry itself so
     // a mount point holding "[" does not cut it short.
-    DVDInfo().VolumeName = entry.Label;
-    Q_EMIT OpenFolder(folder);
+    Q_EMIT OpenFolder(folder, entry.Label);
 }
 
 void TOpenDVDForm::btnCancelClick()

@@ -38,9 +38,9 @@ public:
     QPushButton *btnRefresh = nullptr;
 
 Q_SIGNALS:
-    // The chosen disc's VIDEO_TS folder (ending in "/"): the main window opens it.
-    // DVDInfo().VolumeName already holds the disc's label when this is emitted.
-    void OpenFolder(const QString &folder);
+    // The chosen disc's VIDEO_TS folder (ending in "/") and its label: the
+    // main window takes the label as the volume name and opens the folder.
+    void OpenFolder(const QString &folder, const QString &label);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -219,7 +219,7 @@ void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
 {
     m_request =
         std::make_shared<TDiscPlayRequest>(QFile::encodeName(m_device).toStdString(), title, chapter, seconds,
-                                           QFile::encodeName(DiscReaderProgram()).toStdString());
+                                           QFile::encodeName(m_options.DiscReader ? m_options.DiscReader() : QString()).toStdString());
     ReleaseHook(); // an earlier item's, should it still wait
     m_subtitleChosen = false;
     const std::string url = m_protocol->Offer(m_request);

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+
+#include <functional>
 #include <QPointer>
 #include <QWidget>
 
@@ -32,6 +34,10 @@ public:
         // "null" is used for both whatever is given.
         QString VideoOutput;
         QString AudioOutput;
+        // The program that reads the disc for the player in a child process
+        // (the program itself), asked at each load; none or empty: read in
+        // this process.
+        std::function<QString()> DiscReader;
     };
 
     explicit TMpvDvdNavigator(QWidget *videoWindow, QObject *parent = nullptr);

@@ -1,6 +1,5 @@
 #include "preview/ui/PreviewPlayer.h"
 
-#include "app/helpers/AppValues.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 #include "app/helpers/ui/Dialogs.h"
@@ -27,12 +26,6 @@ TPreviewPlayer::TPreviewPlayer(const TPreviewWidgets &widgets, TDvdNavigator &na
                                QObject *parent)
     : QObject(parent), m_w(widgets), m_navigator(navigator), m_hooks(std::move(hooks))
 {
-    if (!m_hooks.VideoTsPath)
-        m_hooks.VideoTsPath = [] { return DVDInfo().VideoTsPath; };
-    if (!m_hooks.PreferencesFile)
-        m_hooks.PreferencesFile = [] { return PreferencesPath(); };
-    if (!m_hooks.ProductName)
-        m_hooks.ProductName = [] { return AppValues().ProductName; };
 
     SetTrackBarMode(tbIdle);
     SetSeekDelayFlag(0);

@@ -42,6 +42,7 @@ struct TPreviewHooks
     std::function<const TaskItem *()> FocusedTitle; // the record of the focused node's title
     std::function<void(const QString &)> ShowHint;  // the hint panel, shown with a text
     std::function<void()> HideHint;
+    // The three below are required.
     std::function<QString()> VideoTsPath;     // the opened disc folder (ending in "/") or image
     std::function<QString()> PreferencesFile; // Preferences.ini
     std::function<QString()> ProductName;     // caption of the first-use notice

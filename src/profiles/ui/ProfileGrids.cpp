@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/helpers/AppValues.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 #include "profiles/NewInifiles.h"
@@ -163,7 +162,6 @@ bool TProfileGrids::LoadProfile(const QString &path)
     if (m_kind == MainWindow) {
         profile = ReadProfile(path);
         m_outputExtension = ::OutputExtension(profile);
-        AppValues().OutputExtension = m_outputExtension;
     } else {
         ini = std::make_unique<TNewInifile>(path);
         profile = ReadProfile(*ini);

@@ -43,7 +43,7 @@ public:
 
     // Fills the three grids from the profile file at path. Returns false, and
     // changes nothing, when the file does not exist. The main window's kind
-    // sets AppValues().OutputExtension (also returned by OutputExtension()).
+    // keeps its output extension (OutputExtension()).
     // A list parameter whose Index lies outside its choices throws TProfileError
     // "List index out of bounds (<index>)": the rows read before it stay, that
     // row with an empty value. A first parameter that names no grid (Sort not

@@ -1,6 +1,6 @@
 #include "profiles/ui/SettingForm.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/ui/Dialogs.h"
 #include "profiles/NewInifiles.h"
@@ -38,9 +38,9 @@ QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int width)
 }
 } // namespace
 
-TSettingForm::TSettingForm(QWidget *mainWindow, QComboBox *mainProfile, QLineEdit *mainOutputDir,
-                           std::function<void()> mainProfileChange)
-    : QDialog(mainWindow), m_mainWindow(mainWindow), m_mainProfile(mainProfile),
+TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow, QComboBox *mainProfile,
+                           QLineEdit *mainOutputDir, std::function<void()> mainProfileChange)
+    : QDialog(mainWindow), m_session(session), m_mainWindow(mainWindow), m_mainProfile(mainProfile),
       m_mainOutputDir(mainOutputDir), m_mainProfileChange(std::move(mainProfileChange))
 {
     setObjectName(QStringLiteral("SettingForm"));
@@ -48,7 +48,10 @@ TSettingForm::TSettingForm(QWidget *mainWindow, QComboBox *mainProfile, QLineEdi
     FormCreate();
 }
 
-TSettingForm::TSettingForm(QWidget *mainWindow) : TSettingForm(mainWindow, nullptr, nullptr, {}) {}
+TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow)
+    : TSettingForm(session, mainWindow, nullptr, nullptr, {})
+{
+}
 
 // ---------------------------------------------------------------- layout
 
@@ -190,11 +193,11 @@ void TSettingForm::SetOverwriteChoice(bool ask, bool overwrite)
 bool TSettingForm::LoadPreferences(bool defaults, QString *error)
 {
     const QString section = defaults ? kDefault : kMain;
-    const QString programDir = AppValues().ProgramDir;
-    TNewInifile ini(PreferencesPath());
+    const QString programDir = m_session.ProgramDir;
+    TNewInifile ini(m_session.PreferencesPath());
     edtOutputDir->setText(ini.ReadString(section, QStringLiteral("Output Path"), programDir));
     edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), DefaultWorkDir(programDir)));
-    AppValues().WorkDir = AddTrailingBackslash(edtWorkDir->text());
+    m_session.WorkDir = AddTrailingBackslash(edtWorkDir->text());
     const int syn = ini.ReadInteger(section, QStringLiteral("Syn Mode"), 0);
     cmbSyn->setCurrentIndex(syn >= 0 && syn < cmbSyn->count() ? syn : -1);
     chkOpenDir->setChecked(ini.ReadBool(section, QStringLiteral("Auto Open Dir"), true));
@@ -209,7 +212,7 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
 
 bool TSettingForm::SavePreferences(QString *error)
 {
-    TNewInifile ini(PreferencesPath());
+    TNewInifile ini(m_session.PreferencesPath());
     ini.WriteString(kMain, QStringLiteral("Output Path"), edtOutputDir->text());
     ini.WriteString(kMain, QStringLiteral("Work Dir"), edtWorkDir->text());
     ini.WriteInteger(kMain, QStringLiteral("Syn Mode"), cmbSyn->currentIndex());
@@ -255,18 +258,19 @@ void TSettingForm::UpdateNameExample()
     TaskItem chapter;
     chapter.Number = 3;
     chapter.OutputName = QStringLiteral("Title01-Chapter03");
-    const QString volume = DVDInfo().VolumeName.isEmpty() ? QStringLiteral("MY_DVD") : DVDInfo().VolumeName;
+    const QString &volumeName = m_session.DVDInfo.VolumeName;
+    const QString volume = volumeName.isEmpty() ? QStringLiteral("MY_DVD") : volumeName;
     const QString example = QStringLiteral("e.g. ") +
                             OutputFileName(text.isEmpty() ? DefaultNameTemplate() : text, chapter, title,
-                                           volume, AppValues().OutputExtension, QDate::currentDate());
+                                           volume, m_session.OutputExtension, QDate::currentDate());
     labNameExample->setText(
         labNameExample->fontMetrics().elidedText(example, Qt::ElideMiddle, labNameExample->width()));
     labNameExample->setToolTip(example);
 }
 
-QString TSettingForm::WorkDir()
+QString TSettingForm::WorkDir() const
 {
-    return AppValues().WorkDir;
+    return m_session.WorkDir;
 }
 
 // ---------------------------------------------------------------- profiles page
@@ -288,7 +292,7 @@ bool TSettingForm::SaveProfileAs(const QString &source, const QString &target, Q
 
 void TSettingForm::cmbProfileChange()
 {
-    const QString path = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
+    const QString path = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
     if (cmbProfile->currentText().isEmpty() || !QFileInfo(path).isFile())
         return;
     try {
@@ -308,7 +312,7 @@ bool TSettingForm::RunSaveDialog(QString &fileName)
     dialog.setNameFilter(QStringLiteral("Profiles (*.apf)"));
     dialog.setDefaultSuffix(QStringLiteral("apf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDirectory(ProfilesDir());
+    dialog.setDirectory(m_session.ProfilesDir());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();
@@ -323,7 +327,7 @@ void TSettingForm::btnSaveAsClick()
     // With no profile chosen there is nothing to copy.
     if (cmbProfile->currentText().isEmpty())
         return;
-    const QString source = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
+    const QString source = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
     QString error;
     if (!SaveProfileAs(source, target, &error))
         ShowError(this, error);
@@ -342,7 +346,7 @@ void TSettingForm::FormCreate()
     // A preferences file that cannot be written back is only noticed on OK;
     // loading changes nothing in it.
     LoadPreferences(false);
-    AppValues().NameTemplate = edtNameTemplate->text();
+    m_session.NameTemplate = edtNameTemplate->text();
 }
 
 void TSettingForm::showEvent(QShowEvent *event)
@@ -412,18 +416,18 @@ void TSettingForm::btnOKClick()
     }
     if (m_mainOutputDir)
         m_mainOutputDir->setText(edtOutputDir->text());
-    AppValues().WorkDir = edtWorkDir->text();
+    m_session.WorkDir = edtWorkDir->text();
     QString error;
     if (!SavePreferences(&error)) {
         ShowError(this, error);
         return;
     }
-    const QString path = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
+    const QString path = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
     if (!cmbProfile->currentText().isEmpty() && QFileInfo(path).isFile() && !SaveProfile(path, &error)) {
         ShowError(this, error);
         return;
     }
-    AppValues().NameTemplate = edtNameTemplate->text();
+    m_session.NameTemplate = edtNameTemplate->text();
     if (m_mainProfile && m_mainProfileChange && m_mainProfile->currentText() == cmbProfile->currentText())
         m_mainProfileChange();
     Q_EMIT PreferencesSaved();

@@ -25,15 +25,19 @@ class TProfileGrids;
 // whose text it compares on OK), its output folder box (copied in on show,
 // written back on OK) and its profile-change handler (run on OK when both
 // profile boxes name the same profile).
+struct TSession;
+
 class TSettingForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TSettingForm(QWidget *mainWindow, QComboBox *mainProfile, QLineEdit *mainOutputDir,
+    // `session` gives the program folder, the disc's volume name and the
+    // output extension, and takes the work folder and the name template.
+    TSettingForm(TSession &session, QWidget *mainWindow, QComboBox *mainProfile, QLineEdit *mainOutputDir,
                  std::function<void()> mainProfileChange);
     // Without a main window (a dialog on its own); used by small tools.
-    explicit TSettingForm(QWidget *mainWindow = nullptr);
+    explicit TSettingForm(TSession &session, QWidget *mainWindow = nullptr);
 
     QTabWidget *pgcSetting = nullptr;
     QWidget *tabGeneral = nullptr;
@@ -57,7 +61,7 @@ public:
     QRadioButton *rdbOverWrite = nullptr;
     QRadioButton *rdbRename = nullptr;
     QComboBox *cmbRoad = nullptr;         // the conversion road: two stages or direct
-    QLineEdit *edtNameTemplate = nullptr; // the output name template, AppValues().NameTemplate after OK
+    QLineEdit *edtNameTemplate = nullptr; // the output name template, the session's NameTemplate after OK
     QLabel *labNameExample = nullptr;     // what the template makes of a sample chapter, or why it cannot
 
     // The road chosen: "two-stage" or "direct", as Preferences.ini keeps it.
@@ -102,8 +106,8 @@ public:
     using TSaveDialogHandler = std::function<bool(QWidget *owner, QString &fileName)>;
     void SetSaveDialogHandler(TSaveDialogHandler handler) { m_saveDialog = std::move(handler); }
 
-    // The work folder as the rest of the program uses it (AppValues().WorkDir).
-    static QString WorkDir();
+    // The work folder as the rest of the program uses it (the session's WorkDir).
+    QString WorkDir() const;
 
 Q_SIGNALS:
     // OK has stored the preferences (the output names may have changed).
@@ -139,6 +143,7 @@ private:
     bool RunSaveDialog(QString &fileName);
     void UpdateNameExample();
 
+    TSession &m_session;
     QWidget *m_mainWindow = nullptr;
     QComboBox *m_mainProfile = nullptr;
     QLineEdit *m_mainOutputDir = nullptr;

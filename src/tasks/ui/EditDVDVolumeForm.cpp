@@ -1,6 +1,5 @@
 #include "tasks/ui/EditDVDVolumeForm.h"
 
-#include "app/helpers/AppValues.h"
 
 #include <QHBoxLayout>
 #include <QHideEvent>
@@ -42,9 +41,9 @@ TEditDVDVolumeForm::TEditDVDVolumeForm(QWidget *mainWindow) : QDialog(mainWindow
     connect(btnCancel, &QPushButton::clicked, this, &TEditDVDVolumeForm::btnCancelClick);
 }
 
-void TEditDVDVolumeForm::ShowForCurrentVolume()
+void TEditDVDVolumeForm::ShowForVolume(const QString &volumeName)
 {
-    edtDVDVolume->setText(DVDInfo().VolumeName);
+    edtDVDVolume->setText(volumeName);
     show();
     raise();
     activateWindow();
@@ -54,9 +53,8 @@ void TEditDVDVolumeForm::ShowForCurrentVolume()
 void TEditDVDVolumeForm::btnOKClick()
 {
     // Taken exactly as typed; making it fit a file name is left to where it becomes one.
-    DVDInfo().VolumeName = edtDVDVolume->text();
     hide();
-    Q_EMIT VolumeChanged();
+    Q_EMIT VolumeChanged(edtDVDVolume->text());
 }
 
 void TEditDVDVolumeForm::btnCancelClick()

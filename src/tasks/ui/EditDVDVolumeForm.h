@@ -6,9 +6,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "Edit the DVD Volume": the prefix of every output file name. It reads and
-// writes only DVDInfo().VolumeName. Shown without a modal loop; the main
-// window is disabled while it is open.
+// "Edit the DVD Volume": the prefix of every output file name. It is shown
+// with the current volume name and tells the new one. Shown without a modal
+// loop; the main window is disabled while it is open.
 class TEditDVDVolumeForm : public QDialog
 {
     Q_OBJECT
@@ -16,8 +16,8 @@ class TEditDVDVolumeForm : public QDialog
 public:
     explicit TEditDVDVolumeForm(QWidget *mainWindow = nullptr);
 
-    // Fills the edit box afresh from VolumeName and shows the dialog.
-    void ShowForCurrentVolume();
+    // Fills the edit box afresh with `volumeName` and shows the dialog.
+    void ShowForVolume(const QString &volumeName);
 
     void btnOKClick();
     void btnCancelClick();
@@ -28,8 +28,8 @@ public:
     QPushButton *btnCancel = nullptr;
 
 Q_SIGNALS:
-    // OK was pressed: VolumeName holds the new text.
-    void VolumeChanged();
+    // OK was pressed: the new text, exactly as typed.
+    void VolumeChanged(const QString &volumeName);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -67,10 +67,6 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
 // subtitle or angle.
 bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, QString &error);
 
-// The rows the main window's grids show right after loading `profile`: a list
-// parameter's choice at its Index, any other parameter's Caption.
-TGridLookup ProfileOwnValues(const TProfile &profile);
-
 // The overwrite choice stored in the preferences file (Main: Overwrite wins,
 // then Ask; neither is rename).
 TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath);
@@ -149,7 +145,8 @@ TBatchSummary RunBatchToEnd(TBatchDriver &driver, const TBatchRequest &request, 
 // The exit status of a finished batch.
 int RipExitStatus(const TBatchSummary &summary);
 
-// The whole command. Needs a QCoreApplication, and AppValues() filled by the
-// program's start-up (program folder and tool paths). `in` answers "ask".
-int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &err,
+// The whole command. Needs a QCoreApplication, and a session filled by the
+// program's start-up (program folder and tool paths). `answers` answers "ask".
+struct TSession;
+int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &out, QTextStream &err,
                   TTerminalBatchView::TLineReader answers = {});

@@ -4,9 +4,9 @@
 // are checked with ffprobe (duration, codecs) and, for the audio track, by the
 // pitch of its test tone (the first stage's AVI keeps no language tags).
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
-#include "conversion/RipCommand.h"
+#include "terminal/RipCommand.h"
 #include "profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
 #include "support/ShippedProfiles.h"
@@ -224,12 +224,14 @@ TEST_F(E2eRip, NameTemplateNamesTheFiles)
 TEST_F(E2eRip, TrimmedItemAndChosenAudioTrack)
 {
     EnsureApplication();
-    TAppValues &app = AppValues();
+    TSession app;
     app.ProgramDir = kBinDir;
     app.FirstStageToolPath = QStringLiteral("mencoder");
     app.SecondStageToolPath = QStringLiteral("ffmpeg");
 
-    const QList<TTitleNode> titles = LoadDvdTitles(kPalTwoSets);
+    TDiscReport report;
+    const QList<TTitleNode> titles = LoadDvdTitles(kPalTwoSets, {}, {}, nullptr, &report);
+    app.DVDInfo = report.Info;
     ASSERT_EQ(titles.size(), 2);
     const QString profilePath = ProfilePath(kBinDir, QStringLiteral("AVI - MPEG-4 MP3"));
     const TProfile profile = ReadProfile(profilePath);
@@ -241,7 +243,7 @@ TEST_F(E2eRip, TrimmedItemAndChosenAudioTrack)
         const char *outputName;
     } tracks[] = {{0, 440, "en"}, {1, 660, "fr"}};
 
-    TBatchRequest request = DefaultBatchRequest();
+    TBatchRequest request = DefaultBatchRequest(app);
     for (const auto &t : tracks) {
         TBatchItem b{titles[0].title, titles[0].title};
         b.Item.TrimStart = 1;

@@ -1,6 +1,6 @@
-#include "conversion/RipCommand.h"
+#include "terminal/RipCommand.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
 #include "app/helpers/IniFile.h"
 #include "dvd/DiscImage.h"
@@ -370,22 +370,6 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
     return true;
 }
 
-TGridLookup ProfileOwnValues(const TProfile &profile)
-{
-    return [profile](int sort, const QString &name) -> QString {
-        for (int i = 0; i < profile.Parameters.size(); ++i) {
-            const TProfileParameter &p = profile.Parameters.at(i);
-            if (p.Name.compare(name, Qt::CaseInsensitive) != 0 || EffectiveGrid(profile, i) != sort)
-                continue;
-            if (!p.List)
-                return p.Caption;
-            const QStringList choices = SplitCommaList(p.Caption);
-            return p.Index >= 0 && p.Index < choices.size() ? choices.at(p.Index) : QString();
-        }
-        return QString();
-    };
-}
-
 TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath)
 {
     const TIniFile ini(preferencesPath);
@@ -667,7 +651,7 @@ int RipExitStatus(const TBatchSummary &summary)
                                                                                      : RipExitFailed;
 }
 
-int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &err,
+int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &out, QTextStream &err,
                   TTerminalBatchView::TLineReader answers)
 {
     auto usageError = [&err](const QString &text) {
@@ -688,7 +672,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     args.OutputDir = AbsolutePath(args.OutputDir);
     args.WorkDir = AbsolutePath(args.WorkDir);
 
-    TAppValues &app = AppValues();
+    TSession &app = session;
     if (!QFileInfo(args.Folder).isDir() && !IsDiscImage(args.Folder))
         return argumentError(QStringLiteral("the disc folder '%1' does not exist").arg(args.Folder));
     if (!QFileInfo(args.OutputDir).isDir())
@@ -696,11 +680,11 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     if (!args.WorkDir.isEmpty() && !QFileInfo(args.WorkDir).isDir())
         return argumentError(QStringLiteral("the work folder '%1' does not exist").arg(args.WorkDir));
 
-    const QString preferences = PreferencesPath();
-    const QStringList profileFiles = ListFilesByExtension(ProfilesDir(), QStringLiteral(".apf"));
+    const QString preferences = app.PreferencesPath();
+    const QStringList profileFiles = ListFilesByExtension(app.ProfilesDir(), QStringLiteral(".apf"));
     QString profileName;
     if (args.Profile.isEmpty()) {
-        profileName = PreferredProfileName(preferences, ProfilesDir());
+        profileName = PreferredProfileName(preferences, app.ProfilesDir());
         if (profileName.isEmpty())
             return argumentError(
                 QStringLiteral("no profile is chosen in the preferences; name one with --profile"));
@@ -720,7 +704,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
                 known += QStringLiteral("\n  ") + StripExtension(file);
             return argumentError(
                 QStringLiteral("there is no profile '%1' in %2; the profiles are:%3")
-                    .arg(args.Profile, ProfilesDir(), known.isEmpty() ? QStringLiteral(" (none)") : known));
+                    .arg(args.Profile, app.ProfilesDir(), known.isEmpty() ? QStringLiteral(" (none)") : known));
         }
     }
     const QString profilePath = ProfilePath(app.ProgramDir, profileName);
@@ -739,7 +723,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     QList<TTitleNode> titles;
     TDiscReport report;
     try {
-        titles = LoadDvdTitles(args.Folder, {}, {}, nullptr, &report);
+        titles = LoadDvdTitles(args.Folder, {}, {}, nullptr, &report, app.DiscReaderProgram);
     } catch (const std::exception &e) {
         err << QStringLiteral("velmora-ripper: cannot open the disc folder '%1': %2")
                    .arg(args.Folder, QString::fromLocal8Bit(e.what()))
@@ -753,6 +737,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     }
     for (const QString &warning : report.Warnings)
         err << QStringLiteral("warning: ") << warning << Qt::endl;
+    app.DVDInfo = report.Info;
     if (titles.isEmpty()) {
         err << QStringLiteral("velmora-ripper: '%1' holds no DVD-Video titles").arg(args.Folder) << Qt::endl;
         return RipExitFailed;
@@ -764,7 +749,7 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
     const TProfile profile = ReadProfile(profilePath);
     app.OutputExtension = OutputExtension(profile);
 
-    TBatchRequest request = DefaultBatchRequest();
+    TBatchRequest request = DefaultBatchRequest(app);
     request.Items = items;
     request.OutputFolder = args.OutputDir;
     request.ProfilePath = profilePath;

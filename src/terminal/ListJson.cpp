@@ -1,6 +1,6 @@
-#include "dvd/ListJson.h"
+#include "terminal/ListJson.h"
 
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "dvd/DiscImage.h"
 #include "dvd/LoadDvdTitles.h"
 #include "tasks/OutputFileName.h"
@@ -31,7 +31,7 @@ QJsonArray ToArray(const QStringList &list)
 
 } // namespace
 
-int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
+int RunListCommand(const TSession &session, const QString &folder, QTextStream &out, QTextStream &err)
 {
     if (folder.isEmpty() || (!QFileInfo(folder).isDir() && !IsDiscImage(folder))) {
         err << QStringLiteral("Cannot open \"%1\": no such folder or disc image.").arg(folder) << Qt::endl;
@@ -40,7 +40,7 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
     QList<TTitleNode> titles;
     TDiscReport report;
     try {
-        titles = LoadDvdTitles(folder, {}, {}, nullptr, &report);
+        titles = LoadDvdTitles(folder, {}, {}, nullptr, &report, session.DiscReaderProgram);
     } catch (const std::exception &error) {
         err << QString::fromStdString(error.what()) << Qt::endl;
         return 1;
@@ -54,13 +54,15 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
 
     const int checked = CheckLongestTitle(titles);
     // The names the window's Output File column shows: the Settings template, today's date.
-    const QString nameTemplate = AppValues().NameTemplate;
+    const QString nameTemplate = session.NameTemplate;
+    // An image names its outputs by its label; a folder by what the session holds.
+    const QString volumeName =
+        report.Info.VolumeName.isEmpty() ? session.DVDInfo.VolumeName : report.Info.VolumeName;
     const QDate today = QDate::currentDate();
     const auto NameOf = [&](const TaskItem &item, const TaskItem &title) {
         return nameTemplate.isEmpty() || !NameTemplateError(nameTemplate).isEmpty()
-                   ? OutputFileName(item)
-                   : OutputFileName(nameTemplate, item, title, DVDInfo().VolumeName,
-                                    AppValues().OutputExtension, today);
+                   ? OutputFileName(item, volumeName, session.OutputExtension)
+                   : OutputFileName(nameTemplate, item, title, volumeName, session.OutputExtension, today);
     };
     QJsonArray titleArray;
     for (int t = 0; t < titles.size(); ++t) {
@@ -99,7 +101,7 @@ int RunListCommand(const QString &folder, QTextStream &out, QTextStream &err)
             entry.insert(QStringLiteral("mainFeature"), true);
         titleArray.append(entry);
     }
-    const TDVDInformation &info = DVDInfo();
+    const TDVDInformation &info = report.Info;
     QJsonObject disc{
         {QStringLiteral("standard"), info.Standard},
         {QStringLiteral("frameRate"), info.FrameRate},

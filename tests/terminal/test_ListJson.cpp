@@ -1,9 +1,9 @@
 // velmora-ripper --list: the JSON document, its errors, and agreement with
 // lsdvd (libdvdread's own reading of the same folders) on every test disc.
-#include "app/helpers/AppValues.h"
+#include "app/Session.h"
 #include "app/helpers/Helpers.h"
 #include "dvd/Ifo.h"
-#include "dvd/ListJson.h"
+#include "terminal/ListJson.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,11 @@ struct TListRun
     QJsonObject Json() const { return QJsonDocument::fromJson(Out.toUtf8()).object(); }
 };
 
-TListRun RunInProcess(const QString &folder)
+TListRun RunInProcess(const QString &folder, const TSession &session = TSession())
 {
     TListRun run;
     QTextStream out(&run.Out), err(&run.Err);
-    run.Status = RunListCommand(folder, out, err);
+    run.Status = RunListCommand(session, folder, out, err);
     return run;
 }
 
@@ -171,11 +171,10 @@ TEST(ListCommand, ExecutableAgreesWithLsdvd)
 
 TEST(ListCommand, DocumentTexts)
 {
-    AppValues().OutputExtension = ".mp4";
-    DVDInfo().VolumeName = QStringLiteral("MY/MO") + QChar(0) + QStringLiteral("VIE");
-    const TListRun run = RunInProcess(Fixtures + "/pal_two_sets/VIDEO_TS");
-    AppValues().OutputExtension.clear();
-    DVDInfo().VolumeName.clear();
+    TSession session;
+    session.OutputExtension = ".mp4";
+    session.DVDInfo.VolumeName = QStringLiteral("MY/MO") + QChar(0) + QStringLiteral("VIE");
+    const TListRun run = RunInProcess(Fixtures + "/pal_two_sets/VIDEO_TS", session);
     ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.isEmpty());
 

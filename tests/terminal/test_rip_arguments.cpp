@@ -5,7 +5,7 @@
 
 #include "app/helpers/Helpers.h"
 #include "conversion/CommandLines.h"
-#include "conversion/RipCommand.h"
+#include "terminal/RipCommand.h"
 #include "profiles/ProfileFormat.h"
 
 #include "support/ScopedEnv.h"

@@ -1,7 +1,0 @@
-#include "app/helpers/AppValues.h"
-
-TAppValues &AppValues()
-{
-    static TAppValues values;
-    return values;
-}
