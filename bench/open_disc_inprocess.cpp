@@ -3,7 +3,7 @@
 // the start of the executable and the loading of its libraries. With a
 // READER, the title table is read by that program in a child process, as the
 // program does; without, in this process (as it did before the disc reader).
-#include "app/Session.h"
+#include "core/session/Session.h"
 #include "terminal/ListJson.h"
 
 #include <QElapsedTimer>

@@ -9,13 +9,13 @@
 //
 // Usage: ui_latency [SECONDS_PER_STAGE]   (default 3)
 
-#include "app/ProgramInfo.h"
-#include "app/Session.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "app/ui/MainForm.h"
-#include "conversion/BatchDriver.h"
-#include "profiles/ui/SettingForm.h"
-#include "tasks/TaskModel.h"
+#include "core/session/ProgramInfo.h"
+#include "core/session/Session.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "core/conversion/BatchDriver.h"
+#include "windows/profiles/SettingForm.h"
+#include "core/tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QDir>

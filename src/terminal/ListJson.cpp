@@ -1,9 +1,9 @@
 #include "terminal/ListJson.h"
 
-#include "app/Session.h"
-#include "dvd/DiscImage.h"
-#include "dvd/LoadDvdTitles.h"
-#include "tasks/OutputFileName.h"
+#include "core/session/Session.h"
+#include "core/dvd/DiscImage.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/tasks/OutputFileName.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "terminal/RipCommand.h"
 
-#include "app/Session.h"
-#include "app/helpers/Helpers.h"
-#include "app/helpers/IniFile.h"
-#include "dvd/DiscImage.h"
-#include "profiles/ProfileFormat.h"
-#include "tasks/OutputFileName.h"
+#include "core/session/Session.h"
+#include "base/Helpers.h"
+#include "base/IniFile.h"
+#include "core/dvd/DiscImage.h"
+#include "core/profiles/ProfileFormat.h"
+#include "core/tasks/OutputFileName.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -12,9 +12,9 @@
 // Exit status: 0 when every item converted, 1 when an item failed or the run
 // was cancelled, 2 for bad arguments (with a clear message).
 
-#include "conversion/BatchDriver.h"
-#include "dvd/LoadDvdTitles.h"
-#include "profiles/Profile.h"
+#include "core/conversion/BatchDriver.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/profiles/Profile.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

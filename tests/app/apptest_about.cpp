@@ -1,7 +1,7 @@
-#include "about/ui/AboutForm.h"
-#include "app/ProgramInfo.h"
+#include "windows/about/AboutForm.h"
+#include "core/session/ProgramInfo.h"
 #include "support/Sessions.h"
-#include "app/ui/MainForm.h"
+#include "windows/main/MainForm.h"
 
 #include <QLabel>
 #include <QMouseEvent>

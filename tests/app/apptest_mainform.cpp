@@ -1,8 +1,8 @@
-#include "app/ProgramInfo.h"
+#include "core/session/ProgramInfo.h"
 #include "support/Sessions.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "app/ui/MainForm.h"
-#include "tasks/TaskModel.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "core/tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QFile>

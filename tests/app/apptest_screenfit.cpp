@@ -3,9 +3,9 @@
 // 1736 x 1108 pixels. The program's start-up shrinks the scale so that the
 // window fits, whole and on the screen. The scale is fixed when the
 // application starts, so this test starts its own (no QTEST_MAIN).
-#include "app/ProgramInfo.h"
-#include "app/ui/MainForm.h"
-#include "app/ui/ScreenFit.h"
+#include "core/session/ProgramInfo.h"
+#include "windows/main/MainForm.h"
+#include "windows/main/ScreenFit.h"
 #include "support/Sessions.h"
 
 #include <QApplication>

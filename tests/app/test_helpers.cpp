@@ -1,4 +1,4 @@
-#include "app/helpers/Helpers.h"
+#include "base/Helpers.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

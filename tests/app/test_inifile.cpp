@@ -1,4 +1,4 @@
-#include "app/helpers/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QFile>
 #include <QProcess>

@@ -5,14 +5,14 @@
 // or exit non-zero, the completion actions, and closing the window during a
 // batch. Message boxes go through the message seam; the folder opening through
 // a file URL handler; the power-off through a fake.
-#include "app/ProgramInfo.h"
+#include "core/session/ProgramInfo.h"
 #include "support/Sessions.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "app/ui/MainForm.h"
-#include "conversion/BatchDriver.h"
-#include "dvd/LoadDvdTitles.h"
-#include "profiles/ui/SettingForm.h"
-#include "tasks/TaskModel.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "core/conversion/BatchDriver.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "windows/profiles/SettingForm.h"
+#include "core/tasks/TaskModel.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -2,9 +2,9 @@
 // the refusals to start, output names and the overwrite modes, cancel,
 // failures named at the end, the completion actions and the work folder.
 
-#include "conversion/BatchDriver.h"
-#include "dvd/Encryption.h"
-#include "tasks/OutputFileName.h"
+#include "core/conversion/BatchDriver.h"
+#include "core/dvd/Encryption.h"
+#include "core/tasks/OutputFileName.h"
 
 #include "support/ScopedEnv.h"
 

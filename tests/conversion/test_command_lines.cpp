@@ -1,7 +1,7 @@
 // The command lines of both tools: the worked example piece by piece, the
 // profile's resolution and its errors, quoting and the argument split.
 
-#include "conversion/CommandLines.h"
+#include "core/conversion/CommandLines.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // real test disc with the real reader and ffmpeg when things go wrong: Stop,
 // a failing ffmpeg, a disc that cannot be read to the item's end.
 
-#include "app/helpers/Helpers.h"
-#include "conversion/BatchDriver.h"
-#include "conversion/DirectRoad.h"
-#include "dvd/LoadDvdTitles.h"
-#include "profiles/ProfileFormat.h"
+#include "base/Helpers.h"
+#include "core/conversion/BatchDriver.h"
+#include "core/conversion/DirectRoad.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/profiles/ProfileFormat.h"
 
 #include "support/ScopedEnv.h"
 

@@ -7,8 +7,8 @@
 // (two stages, and direct from the disc). The direct road also burns or
 // keeps the chosen subtitle and marks a whole title's chapters.
 
-#include "app/helpers/Helpers.h"
-#include "profiles/ProfileFormat.h"
+#include "base/Helpers.h"
+#include "core/profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
 #include "support/ShippedProfiles.h"
 

@@ -2,7 +2,7 @@
 // chapter, and a whole title (where Debian's mencoder 1.5 does not exit by
 // itself), each checked with ffprobe.
 
-#include "conversion/BatchDriver.h"
+#include "core/conversion/BatchDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The check of a converted file: what ffprobe says of it, against the item.
 
-#include "conversion/OutputCheck.h"
+#include "core/conversion/OutputCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // the template errors, the default template against the names the program
 // has always given on every fixture disc, and the batch's refusal of a
 // template that names two items alike.
-#include "conversion/BatchDriver.h"
-#include "dvd/LoadDvdTitles.h"
-#include "tasks/OutputFileName.h"
+#include "core/conversion/BatchDriver.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/tasks/OutputFileName.h"
 
 #include <gtest/gtest.h>
 

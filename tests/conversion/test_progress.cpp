@@ -2,7 +2,7 @@
 // print (captured from a fixture disc into tests/conversion/data), the
 // progress figures of both stages and the batch clock.
 
-#include "conversion/Progress.h"
+#include "core/conversion/Progress.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // their pace, Stop, tools that cannot be started, non-zero exits, and tools
 // that never exit.
 
-#include "conversion/ToolRun.h"
+#include "core/conversion/ToolRun.h"
 
 #include "support/ScopedEnv.h"
 

@@ -1,11 +1,11 @@
 #include "support/Sessions.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "app/ui/MainForm.h"
-#include "dvd/LoadDvdTitles.h"
-#include "dvd/ui/OpenDVDForm.h"
-#include "tasks/TaskModel.h"
-#include "tasks/ui/EditDVDVolumeForm.h"
-#include "tasks/ui/TaskTree.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "windows/dvd/OpenDVDForm.h"
+#include "core/tasks/TaskModel.h"
+#include "windows/tasks/EditDVDVolumeForm.h"
+#include "windows/tasks/TaskTree.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // a user meets. The program never crashes or hangs: it exits 0 with a valid
 // title list or 1 with a message.
 
-#include "dvd/DiscReader.h"
+#include "core/dvd/DiscReader.h"
 
 #include "support/ListRun.h"
 

@@ -4,8 +4,8 @@
 // processes, and in this process. Files that are no DVD image, and damaged
 // images, give a clear message and never take the program down.
 
-#include "dvd/DiscImage.h"
-#include "dvd/LoadDvdTitles.h"
+#include "core/dvd/DiscImage.h"
+#include "core/dvd/LoadDvdTitles.h"
 
 #include "support/ListRun.h"
 

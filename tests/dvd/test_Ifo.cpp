@@ -1,5 +1,5 @@
 // The IFO parser on the authored test discs and on small files built here.
-#include "dvd/Ifo.h"
+#include "core/dvd/Ifo.h"
 
 #include <gtest/gtest.h>
 

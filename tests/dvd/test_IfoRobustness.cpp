@@ -1,7 +1,7 @@
 // The parser on damaged copies of real title-set information files: every
 // call returns a record or raises TIfoError, never anything else. Run under
 // -DVELMORA_SANITIZE=ON this also shows that no read leaves the file's bytes.
-#include "dvd/Ifo.h"
+#include "core/dvd/Ifo.h"
 
 #include <gtest/gtest.h>
 

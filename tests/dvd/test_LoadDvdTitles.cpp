@@ -1,6 +1,6 @@
 // Building titles and chapters from the authored test discs, and from fake
 // title tables over them.
-#include "dvd/LoadDvdTitles.h"
+#include "core/dvd/LoadDvdTitles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // titles, the main feature; on tables of cells and on a disc made the way
 // commercial discs are (one real title among ten fakes and two copies).
 
-#include "dvd/LoadDvdTitles.h"
-#include "dvd/TitleAnalysis.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/dvd/TitleAnalysis.h"
 
 #include <gtest/gtest.h>
 

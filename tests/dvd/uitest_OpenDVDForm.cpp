@@ -1,6 +1,6 @@
-#include "app/helpers/ui/Dialogs.h"
-#include "dvd/DriveList.h"
-#include "dvd/ui/OpenDVDForm.h"
+#include "windows/common/Dialogs.h"
+#include "core/dvd/DriveList.h"
+#include "windows/dvd/OpenDVDForm.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preview/DvdNavigator.h"
+#include "core/preview/DvdNavigator.h"
 
 #include <QStringList>
 

@@ -1,15 +1,15 @@
 // The preview in the main window: a test disc opened, its items played with
 // the libmpv navigator (no picture or sound output on the offscreen platform).
-#include "app/ProgramInfo.h"
+#include "core/session/ProgramInfo.h"
 #include "support/Sessions.h"
-#include "app/helpers/IniFile.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "app/ui/MainForm.h"
-#include "dvd/LoadDvdTitles.h"
-#include "preview/ui/MpvDvdNavigator.h"
-#include "preview/ui/PreviewPlayer.h"
+#include "base/IniFile.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "windows/preview/MpvDvdNavigator.h"
+#include "windows/preview/PreviewPlayer.h"
 #include "support/SubtitleBar.h"
-#include "tasks/TaskModel.h"
+#include "core/tasks/TaskModel.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,7 +1,7 @@
 // One title's blocks through libdvdnav: from a chapter, to a last chapter,
 // and through the disc reader's child process with its framed messages.
 
-#include "preview/TitleBlockReader.h"
+#include "core/preview/TitleBlockReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The range slider's arithmetic: thumb shapes, geometry, conversions, ticks, moves.
-#include "preview/RangeSliderModel.h"
+#include "core/preview/RangeSliderModel.h"
 
 #include <gtest/gtest.h>
 

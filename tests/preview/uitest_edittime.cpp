@@ -1,10 +1,10 @@
 // The start/end time editor on the real dialog: opening, the slider set-up,
 // typing, the step buttons, dragging, OK and Cancel.
-#include "app/helpers/Helpers.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "preview/ui/EditTimeForm.h"
-#include "preview/ui/MkRangeSlider.h"
-#include "tasks/TaskItem.h"
+#include "base/Helpers.h"
+#include "windows/common/Dialogs.h"
+#include "windows/preview/EditTimeForm.h"
+#include "windows/preview/MkRangeSlider.h"
+#include "core/tasks/TaskItem.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // The libmpv navigator on a real test disc, without picture or sound output.
-#include "preview/ui/MpvDvdNavigator.h"
+#include "windows/preview/MpvDvdNavigator.h"
 
-#include "dvd/LoadDvdTitles.h"
+#include "core/dvd/LoadDvdTitles.h"
 #include "support/SubtitleBar.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The preview player on the main window's preview controls, with a fake navigator.
 #include "FakeDvdNavigator.h"
-#include "preview/ui/PreviewPlayer.h"
+#include "windows/preview/PreviewPlayer.h"
 
-#include "app/helpers/Helpers.h"
-#include "app/helpers/IniFile.h"
-#include "app/helpers/ui/Dialogs.h"
+#include "base/Helpers.h"
+#include "base/IniFile.h"
+#include "windows/common/Dialogs.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The range slider control on the real widget: setters and their events,
 // drags, keys, geometry and painting.
-#include "preview/ui/MkRangeSlider.h"
+#include "windows/preview/MkRangeSlider.h"
 
 #include <QApplication>
 #include <QMouseEvent>

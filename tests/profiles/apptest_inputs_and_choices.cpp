@@ -1,12 +1,12 @@
 // The whole main window on a program folder of its own: the profile list at
 // start-up, the remembered profile and output folder, the command line, drops,
 // the output-folder button and the two ways into the Settings dialog.
-#include "app/ProgramInfo.h"
+#include "core/session/ProgramInfo.h"
 #include "support/Sessions.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "app/ui/MainForm.h"
-#include "profiles/ui/SettingForm.h"
-#include "tasks/TaskModel.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "windows/profiles/SettingForm.h"
+#include "core/tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QDir>

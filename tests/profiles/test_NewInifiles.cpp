@@ -1,4 +1,4 @@
-#include "profiles/NewInifiles.h"
+#include "base/NewInifiles.h"
 
 #include <QDir>
 #include <QFile>

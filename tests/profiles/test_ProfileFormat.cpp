@@ -1,6 +1,6 @@
-#include "app/helpers/Helpers.h"
-#include "profiles/NewInifiles.h"
-#include "profiles/ProfileFormat.h"
+#include "base/Helpers.h"
+#include "base/NewInifiles.h"
+#include "core/profiles/ProfileFormat.h"
 
 #include <QDir>
 #include <QFile>

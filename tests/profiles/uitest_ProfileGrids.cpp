@@ -1,6 +1,6 @@
-#include "profiles/ui/ProfileGrids.h"
+#include "windows/profiles/ProfileGrids.h"
 
-#include "profiles/ProfileFormat.h"
+#include "core/profiles/ProfileFormat.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "profiles/ui/ProfileGrids.h"
-#include "profiles/ui/ValueListEditor.h"
+#include "windows/profiles/ProfileGrids.h"
+#include "windows/profiles/ValueListEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

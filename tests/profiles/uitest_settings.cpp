@@ -1,11 +1,11 @@
 // The Settings dialog on a program folder of its own: the General page from
 // and into Preferences.ini, Cancel, Load Default, and the Profiles page's OK
 // and "Save as".
-#include "profiles/ui/SettingForm.h"
+#include "windows/profiles/SettingForm.h"
 
-#include "app/Session.h"
-#include "app/helpers/ui/Dialogs.h"
-#include "profiles/ui/ProfileGrids.h"
+#include "core/session/Session.h"
+#include "windows/common/Dialogs.h"
+#include "windows/profiles/ProfileGrids.h"
 
 #include <QDir>
 #include <QFile>

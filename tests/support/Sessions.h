@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProgramInfo.h"
-#include "app/Session.h"
+#include "core/session/ProgramInfo.h"
+#include "core/session/Session.h"
 
 #include <deque>
 

@@ -2,8 +2,8 @@
 
 // The profiles that ship with the program, for tests that run each of them.
 
-#include "app/helpers/Helpers.h"
-#include "profiles/ProfileFormat.h"
+#include "base/Helpers.h"
+#include "core/profiles/ProfileFormat.h"
 
 #include <QString>
 

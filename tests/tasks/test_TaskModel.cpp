@@ -1,5 +1,5 @@
-#include "tasks/OutputFileName.h"
-#include "tasks/TaskModel.h"
+#include "core/tasks/OutputFileName.h"
+#include "core/tasks/TaskModel.h"
 
 #include <gtest/gtest.h>
 

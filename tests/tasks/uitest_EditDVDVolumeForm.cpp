@@ -1,4 +1,4 @@
-#include "tasks/ui/EditDVDVolumeForm.h"
+#include "windows/tasks/EditDVDVolumeForm.h"
 
 #include <QLabel>
 #include <QLineEdit>

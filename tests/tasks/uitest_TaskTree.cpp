@@ -1,5 +1,5 @@
-#include "tasks/TaskModel.h"
-#include "tasks/ui/TaskTree.h"
+#include "core/tasks/TaskModel.h"
+#include "windows/tasks/TaskTree.h"
 
 #include <QAction>
 #include <QComboBox>

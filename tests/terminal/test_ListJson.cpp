@@ -1,8 +1,8 @@
 // velmora-ripper --list: the JSON document, its errors, and agreement with
 // lsdvd (libdvdread's own reading of the same folders) on every test disc.
-#include "app/Session.h"
-#include "app/helpers/Helpers.h"
-#include "dvd/Ifo.h"
+#include "core/session/Session.h"
+#include "base/Helpers.h"
+#include "core/dvd/Ifo.h"
 #include "terminal/ListJson.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 // are checked with ffprobe (duration, codecs) and, for the audio track, by the
 // pitch of its test tone (the first stage's AVI keeps no language tags).
 
-#include "app/Session.h"
-#include "app/helpers/Helpers.h"
+#include "core/session/Session.h"
+#include "base/Helpers.h"
 #include "terminal/RipCommand.h"
-#include "profiles/ProfileFormat.h"
+#include "core/profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
 #include "support/ShippedProfiles.h"
 

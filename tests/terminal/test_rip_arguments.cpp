@@ -3,10 +3,10 @@
 // remembered choices of Preferences.ini, the terminal's y/n question and the
 // removal of a half-written output file.
 
-#include "app/helpers/Helpers.h"
-#include "conversion/CommandLines.h"
+#include "base/Helpers.h"
+#include "core/conversion/CommandLines.h"
 #include "terminal/RipCommand.h"
-#include "profiles/ProfileFormat.h"
+#include "core/profiles/ProfileFormat.h"
 
 #include "support/ScopedEnv.h"
 

@@ -1,0 +1,721 @@
+#include "core/conversion/BatchDriver.h"
+
+#include "base/Helpers.h"
+#include "core/dvd/Encryption.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/profiles/ProfileFormat.h"
+#include "core/tasks/OutputFileName.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStorageInfo>
+
+#include <cstdio>
+
+namespace {
+
+const QString PreparingHint = QStringLiteral("Preparing to convert. Please wait...");
+
+bool IsNonEmptyFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+} // namespace
+
+TBatchDriver::TBatchDriver(TBatchView &view, TPowerControl &power, QObject *parent)
+    : QObject(parent), m_view(view), m_power(power), m_now([] { return QDateTime::currentDateTime(); })
+{
+    timerTime.setInterval(1000);
+    connect(&timerTime, &QTimer::timeout, this, &TBatchDriver::timerTimeTimer);
+}
+
+TBatchDriver::~TBatchDriver()
+{
+    if (m_run) {
+        m_run->disconnect(this);
+        delete m_run;
+    }
+    if (m_probe) {
+        m_probe->disconnect(this);
+        delete m_probe;
+    }
+    if (m_active) {
+        DeleteIntermediate();
+        RemovePartial();
+    }
+}
+
+QString TBatchDriver::PartialPath(const QString &outputFolder, int index, const QString &extension)
+{
+    // The extension stays last: the second stage picks the container by it.
+    return AddTrailingBackslash(outputFolder) +
+           QStringLiteral(".velmora-partial-%1-%2").arg(QCoreApplication::applicationPid()).arg(index + 1) +
+           extension;
+}
+
+qint64 TBatchDriver::WorkRoomNeeded(double seconds, const QString &videoBitrate)
+{
+    QString rate = videoBitrate.trimmed();
+    if (rate.endsWith(QLatin1Char('k'), Qt::CaseInsensitive))
+        rate.chop(1);
+    bool ok = false;
+    double kbps = rate.toDouble(&ok);
+    if (!ok || kbps <= 0)
+        kbps = 800;
+    else if (kbps > 16000) // mencoder reads a rate above 16000 as bit/s
+        kbps /= 1000;
+    // The MPEG-4 video at its rate and the MP3 audio, with half again for
+    // the encoder's swings, and room for the file's headers and index.
+    const double bytes = seconds * (kbps + 256) * 1000 / 8 * 1.5 + 4.0 * 1024 * 1024;
+    return static_cast<qint64>(bytes);
+}
+
+QString TBatchDriver::OutputPathFor(const QString &outputFolder, const QString &nameTemplate,
+                                    const QString &volumeName, const TBatchItem &item,
+                                    const QString &extension, const QDate &date)
+{
+    return AddTrailingBackslash(outputFolder) +
+           OutputFileName(nameTemplate, item.Item, item.Title, volumeName, extension, date);
+}
+
+QString TBatchDriver::ConvertingHint(const QString &volumeName, const TaskItem &item,
+                                     const QString &extension, const QString &nameTemplate,
+                                     const QString &outputPath)
+{
+    if (!nameTemplate.isEmpty() && nameTemplate != DefaultNameTemplate() && !outputPath.isEmpty())
+        return QStringLiteral("Converting: ") + QFileInfo(outputPath).fileName();
+    const QString volume = volumeName.size() > 18 ? volumeName.left(15) + QStringLiteral("...") : volumeName;
+    return QStringLiteral("Converting: ") + volume + QLatin1Char('-') + item.OutputName + extension;
+}
+
+QString TBatchDriver::RenamedPath(const QString &path, const QString &extension, const QDateTime &now)
+{
+    const QString stem =
+        !extension.isEmpty() && path.endsWith(extension) ? path.left(path.size() - extension.size()) : path;
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString candidate = stem + QLatin1Char('-') + stamp + extension;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = stem + QLatin1Char('-') + stamp + QLatin1Char('-') + QString::number(n) + extension;
+    return candidate;
+}
+
+bool TBatchDriver::Start(const TBatchRequest &request)
+{
+    if (m_active)
+        return false;
+    if (request.Items.isEmpty()) {
+        m_view.ShowMessage(QStringLiteral("Please have Titles and Chapters you want to convert checked."),
+                           QStringLiteral("No Title or Chapter checked"), TMessageKind::Information);
+        return false;
+    }
+    if (request.OutputFolder.isEmpty() || !QFileInfo(request.OutputFolder).isDir()) {
+        m_view.ShowMessage(QStringLiteral("The output path does not exist. Please specify another one."),
+                           QStringLiteral("Output path does not exist"), TMessageKind::Information);
+        m_view.FocusField(TFocusTarget::OutputFolder);
+        return false;
+    }
+    // A template that names two items alike would have the second overwrite
+    // or rename the first; the user fixes the template instead.
+    QHash<QString, QString> itemOfName;
+    for (const TBatchItem &b : request.Items) {
+        const QString name = OutputFileName(request.NameTemplate, b.Item, b.Title, request.VolumeName,
+                                            request.OutputExtension, request.NameDate);
+        const QString itemName = b.Item.OutputName;
+        const auto earlier = itemOfName.constFind(name);
+        if (earlier != itemOfName.constEnd() && earlier.value() != itemName) {
+            m_view.ShowMessage(
+                QStringLiteral("%1 and %2 would both be written to \"%3\".\nPlease give the name template in "
+                               "the Settings dialog the tokens that tell them apart ({title}, {chapter}).")
+                    .arg(earlier.value(), itemName, name),
+                QStringLiteral("Output File Names"), TMessageKind::Information);
+            return false;
+        }
+        itemOfName.insert(name, itemName);
+    }
+    if (!QFileInfo(request.ProfilePath).isFile()) {
+        m_view.ShowMessage(QStringLiteral("Please select a valid output profile."), QStringLiteral("Profile"),
+                           TMessageKind::Information);
+        m_view.FocusField(TFocusTarget::Profile);
+        return false;
+    }
+    // A profile that cannot give both command lines is refused before
+    // anything changes, so the window stays idle.
+    TMencOutputSettings settings;
+    const TBuildResult encoder = BuildEncoderOptions(request.ProfilePath, request.GridText, settings);
+    TBuildResult converter;
+    if (encoder.Ok())
+        converter = BuildConverterOptions(request.ProfilePath, request.GridText);
+    const QString profileError = !encoder.Ok() ? encoder.Error : converter.Error;
+    if (!profileError.isEmpty()) {
+        m_view.ShowMessage(profileError + QStringLiteral("\nPlease select a valid output profile."),
+                           QStringLiteral("Profile"), TMessageKind::Information);
+        m_view.FocusField(TFocusTarget::Profile);
+        return false;
+    }
+
+    m_request = request;
+    // The tools run in the work folder, where a relative path names another place.
+    m_request.OutputFolder = AbsolutePath(request.OutputFolder);
+    m_request.WorkDir = AbsolutePath(request.WorkDir);
+    m_request.VideoTsPath = AbsolutePath(request.VideoTsPath);
+    m_effects = ProfileEffects(ReadProfile(request.ProfilePath), request.GridText);
+    m_view.LockForConversion(PreparingHint, request.TurnOffWhenDone);
+    m_mencSettings = settings;
+    m_encoderOptions = encoder.Text;
+
+    m_view.ShowClock(QString(), QString());
+    TProgressFigures zero;
+    zero.CurrentPercent = 0;
+    zero.TotalPercent = 0;
+    m_view.ShowProgress(zero);
+    m_view.ShowProgressPanel(true);
+
+    m_state = csConverting;
+    m_active = true;
+    m_outputFolder = AddTrailingBackslash(m_request.OutputFolder);
+    m_workDir = m_request.WorkDir;
+    m_batchClock.Reset();
+    timerTime.start();
+    m_doneSeconds = 0;
+    m_totalPercent = 0;
+    m_totalSeconds = 0;
+    for (const TBatchItem &b : request.Items)
+        m_totalSeconds += b.Item.TrimEnd - b.Item.TrimStart;
+    m_totalSeconds *= 2;
+    m_index = -1;
+    m_summary = TBatchSummary();
+    QMetaObject::invokeMethod(this, &TBatchDriver::NextItem, Qt::QueuedConnection);
+    return true;
+}
+
+void TBatchDriver::Stop()
+{
+    if (!m_active || m_state != csConverting)
+        return;
+    m_state = csCancelled;
+    if (m_run) {
+        m_run->Terminate();
+    } else if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->deleteLater();
+        m_probe = nullptr;
+        RemovePartial();
+        QMetaObject::invokeMethod(this, &TBatchDriver::CancelBatch, Qt::QueuedConnection);
+    }
+}
+
+void TBatchDriver::Abort()
+{
+    if (!m_active)
+        return;
+    m_state = csCancelled;
+    if (m_run) {
+        m_run->disconnect(this);
+        m_run->Terminate(); // killed now; the object goes once control is back in the event loop
+        m_run->deleteLater();
+        m_run = nullptr;
+    }
+    if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->deleteLater();
+        m_probe = nullptr;
+    }
+    timerTime.stop();
+    DeleteIntermediate();
+    RemovePartial();
+    Finish(TBatchOutcome::Aborted);
+}
+
+TStageContext TBatchDriver::Context() const
+{
+    TStageContext c;
+    c.ItemSeconds = m_itemSeconds;
+    c.ItemFrames = m_itemFrames;
+    c.TotalSeconds = m_totalSeconds;
+    c.DoneSeconds = m_doneSeconds;
+    c.FrameRate = m_request.FrameRate;
+    return c;
+}
+
+void TBatchDriver::NextItem()
+{
+    if (!m_active)
+        return;
+    while (true) {
+        if (m_state == csCancelled) {
+            CancelBatch();
+            return;
+        }
+        ++m_index;
+        if (m_index >= m_request.Items.size()) {
+            EndBatch();
+            return;
+        }
+        const TBatchItem &current = m_request.Items.at(m_index);
+        const TaskItem &item = current.Item;
+        m_spanOk = PlanItemSpan(item, current.Title, m_span, m_request.FrameRate);
+        m_itemSeconds = item.TrimEnd - item.TrimStart;
+        m_itemFrames = RoundHalfEven(m_itemSeconds * m_request.FrameRate);
+        TProgressFigures start;
+        start.CurrentPercent = 0;
+        start.FrameText = QStringLiteral("0 / ") + QString::number(m_itemFrames);
+        m_view.ShowProgress(start);
+
+        m_outputPath = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, current,
+                                     m_request.OutputExtension, m_request.NameDate);
+        m_partialPath.clear();
+        const QString refusal = RefusalBeforeStart();
+        if (!refusal.isEmpty()) {
+            FailItem(refusal);
+            return;
+        }
+        if (QFileInfo::exists(m_outputPath)) {
+            if (m_request.Overwrite == TOverwriteMode::Ask) {
+                const bool overwrite = m_view.AskYesNo(
+                    QStringLiteral("The output file ") + QFileInfo(m_outputPath).fileName() +
+                        QStringLiteral(
+                            " is already existent.\nClick \"Yes\" to overwrite it. Click \"No\" to "
+                            "skip this file"),
+                    QStringLiteral("Output File Exists"));
+                if (!m_active)
+                    return; // the window closed while the question was open
+                if (m_state == csCancelled) {
+                    CancelBatch(); // Stop (or Ctrl-C) while the question was open
+                    return;
+                }
+                if (!overwrite) {
+                    m_doneSeconds += 2 * m_itemSeconds;
+                    ++m_summary.Skipped;
+                    continue;
+                }
+            } else if (m_request.Overwrite == TOverwriteMode::Rename) {
+                m_outputPath = RenamedPath(m_outputPath, m_request.OutputExtension, m_now());
+            }
+        }
+        if (QFileInfo(m_outputPath).fileName().toUtf8().size() > 255) {
+            FailItem(
+                QStringLiteral("the output file name is longer than the 255 bytes a file name may have"));
+            return;
+        }
+        m_partialPath = PartialPath(m_outputFolder, m_index, m_request.OutputExtension);
+        Q_EMIT itemStarted(m_index, m_outputPath);
+        if (m_request.Road == TRoad::Direct)
+            StartDirect();
+        else
+            StartPreliminary();
+        return;
+    }
+}
+
+void TBatchDriver::StartPreliminary()
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    m_phase = TPhase::Preliminary;
+    auto *run = new TPreliminaryRun(m_request.FirstStageTool,
+                                    BuildPreliminaryArguments(b.Title, m_request.VideoTsPath), this);
+    if (QFileInfo(m_workDir).isDir())
+        run->SetWorkingDirectory(m_workDir); // a stray relative temp.avi lands where it is cleaned up
+    run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
+    m_run = run;
+    connect(run, &TToolRun::finished, this, [this](const TRunResult &r) {
+        if (r.Outcome == TRunOutcome::LaunchFailed)
+            m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
+                               TMessageKind::Plain);
+        OnPreliminaryFinished();
+    });
+    run->Start();
+}
+
+void TBatchDriver::OnPreliminaryFinished()
+{
+    DropRun();
+    if (!m_active)
+        return;
+    if (m_state == csCancelled) {
+        CancelBatch();
+        return;
+    }
+    StartFirstStage();
+}
+
+QString TBatchDriver::RefusalBeforeStart()
+{
+    if (m_spanOk && m_span.Length() <= 0)
+        return QStringLiteral("the item is empty: it starts where it ends (%1)")
+            .arg(FormatSeconds(m_span.Start));
+    if (!IsWritableFolder(m_outputFolder))
+        return QStringLiteral("the output folder %1 cannot be written to").arg(m_outputFolder);
+    if (!QFileInfo(m_workDir).isDir()) {
+        // Kept for the later items and batches until the preferences set it again.
+        m_workDir = DefaultWorkDir(m_request.ProgramDir);
+        Q_EMIT workDirReplaced(m_workDir);
+    }
+    if (!IsWritableFolder(m_workDir))
+        return QStringLiteral("the work folder %1 cannot be written to").arg(m_workDir);
+    if (m_spanOk && m_request.Road == TRoad::TwoStage) { // the direct road writes no intermediate file
+        const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), m_mencSettings.VideoBitrate);
+        const qint64 free =
+            m_request.FreeBytes ? m_request.FreeBytes(m_workDir) : QStorageInfo(m_workDir).bytesAvailable();
+        if (free >= 0 && free < needed)
+            return QStringLiteral("the work folder %1 has %2 MB free, and the item needs about %3 MB")
+                .arg(m_workDir)
+                .arg(double(free) / (1024 * 1024), 0, 'f', 1)
+                .arg(double(needed) / (1024 * 1024), 0, 'f', 1);
+    }
+    return QString();
+}
+
+void TBatchDriver::StartFirstStage()
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    const TBuildResult args =
+        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_workDir, m_request.VideoTsPath,
+                                 m_mencSettings, m_request.FrameRate);
+    if (!args.Ok()) {
+        FailItem(args.Error);
+        return;
+    }
+    m_phase = TPhase::FirstStage;
+    TStageContext context = Context();
+    context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
+    auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Arguments, context, this);
+    AdoptRun(run);
+    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
+                                        m_request.NameTemplate, m_outputPath);
+    connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
+    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
+    connect(run, &TToolRun::finished, this, &TBatchDriver::OnFirstStageFinished);
+    run->Start();
+}
+
+void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
+{
+    DropRun();
+    if (!m_active)
+        return;
+    if (m_state == csCancelled) {
+        CancelBatch();
+        return;
+    }
+    switch (result.Outcome) {
+    case TRunOutcome::LaunchFailed:
+        m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
+                           TMessageKind::Plain);
+        EndAfterLaunchFailure();
+        return;
+    case TRunOutcome::Failed:
+    case TRunOutcome::Cancelled:
+        FailItem(VobsAreEncrypted(m_request.VideoTsPath)
+                     ? EncryptedDiscMessage()
+                     : QStringLiteral("the first stage ") + result.Detail);
+        return;
+    case TRunOutcome::Finished:
+        break;
+    }
+    if (!IsNonEmptyFile(IntermediateFilePath(m_workDir))) {
+        FailItem(QStringLiteral("the first stage wrote no intermediate file"));
+        return;
+    }
+    StartSecondStage();
+}
+
+void TBatchDriver::AdoptRun(TToolRun *run)
+{
+    run->SetWorkingDirectory(m_workDir);
+    run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
+    run->SetProgressInterval(m_request.ProgressIntervalMs);
+    m_run = run;
+}
+
+void TBatchDriver::StartSecondStage()
+{
+    const TBuildResult options = BuildConverterOptions(m_request.ProfilePath, m_request.GridText);
+    if (!options.Ok()) {
+        FailItem(options.Error);
+        return;
+    }
+    const TBuildResult args = BuildSecondStageArguments(
+        options.Text, m_workDir, m_partialPath, m_span,
+        SecondStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects));
+    if (!args.Ok()) {
+        FailItem(args.Error);
+        return;
+    }
+    RemovePartial(); // a file left by a run that was killed hard is not this item's output
+    m_phase = TPhase::SecondStage;
+    auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Arguments, Context(), this);
+    AdoptRun(run);
+    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
+    connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);
+    run->Start();
+}
+
+void TBatchDriver::StartDirect()
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    if (!m_spanOk) {
+        FailItem(QStringLiteral("the item has no valid span (start \"%1\", end \"%2\")")
+                     .arg(b.Item.TrimStartText, b.Item.TrimEndText));
+        return;
+    }
+    if (m_request.ReaderProgram.isEmpty()) {
+        FailItem(QStringLiteral("the disc reader of the direct road is not known"));
+        return;
+    }
+    const TBuildResult options = BuildConverterOptions(m_request.ProfilePath, m_request.GridText);
+    if (!options.Ok()) {
+        FailItem(options.Error);
+        return;
+    }
+    const TDirectRead read = PlanDirectRead(b.Item, b.Title, m_span);
+    TDirectArguments direct;
+    direct.ConverterOptions = options.Text;
+    direct.OutputPath = m_partialPath;
+    direct.OutputExtension = m_request.OutputExtension;
+    direct.DisplayAspect = SecondStageAspect(b.Title.AspectRatio, m_effects);
+    direct.Effects = m_effects;
+    const QString marks = read.WholeTitle ? ChapterMetadata(b.Title) : QString();
+    if (!marks.isEmpty()) {
+        m_chapterFile = AddTrailingBackslash(m_workDir) +
+                        QStringLiteral(".velmora-chapters-%1.txt").arg(QCoreApplication::applicationPid());
+        QFile file(m_chapterFile);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(marks.toUtf8()) < 0) {
+            FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
+            return;
+        }
+        direct.ChapterFile = m_chapterFile;
+    }
+    const TArgumentList args = BuildDirectArguments(b.Item, b.Title, read, direct);
+    if (!args.Ok()) {
+        FailItem(args.Error);
+        return;
+    }
+    RemovePartial();
+    m_phase = TPhase::Direct;
+    auto *run = new TDirectRun(m_request.ReaderProgram,
+                               BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read),
+                               m_request.SecondStageTool, args.Arguments, Context(), this);
+    AdoptRun(run);
+    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
+                                        m_request.NameTemplate, m_outputPath);
+    connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
+    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
+    connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);
+    run->Start();
+}
+
+void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
+{
+    const bool direct = m_phase == TPhase::Direct;
+    const QString stage = direct ? QStringLiteral("the conversion ") : QStringLiteral("the second stage ");
+    DropRun();
+    DeleteChapterFile();
+    if (!m_active)
+        return;
+    if (result.Outcome == TRunOutcome::LaunchFailed)
+        m_view.ShowMessage(QStringLiteral("Error"), QString(), TMessageKind::Plain);
+    TProgressFigures full;
+    full.CurrentPercent = 100;
+    full.FrameText = QString::number(m_itemFrames) + QStringLiteral(" / ") + QString::number(m_itemFrames);
+    m_view.ShowProgress(full);
+    if (m_state == csCancelled) {
+        RemovePartial();
+        CancelBatch();
+        return;
+    }
+    if (result.Outcome != TRunOutcome::Finished) {
+        RemovePartial();
+        // The disc reader of the direct road fails on an encrypted disc without libdvdcss.
+        FailItem(direct && VobsAreEncrypted(m_request.VideoTsPath) ? EncryptedDiscMessage()
+                                                                   : stage + result.Detail);
+        return;
+    }
+    if (!IsNonEmptyFile(m_partialPath)) {
+        RemovePartial();
+        FailItem(stage + QStringLiteral("wrote no output file"));
+        return;
+    }
+    m_phase = TPhase::Checking;
+    auto *probe = new TOutputProbe(m_request.ProbeTool, this);
+    m_probe = probe;
+    connect(probe, &TOutputProbe::finished, this, &TBatchDriver::OnChecked);
+    probe->Start(m_partialPath);
+}
+
+void TBatchDriver::OnChecked(const TProbedOutput &probed)
+{
+    if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->deleteLater();
+        m_probe = nullptr;
+    }
+    if (!m_active)
+        return;
+    if (m_state == csCancelled) {
+        RemovePartial();
+        CancelBatch();
+        return;
+    }
+    TOutputExpectation expected;
+    expected.Seconds = m_span.Length();
+    expected.Video = !m_effects.VideoDisabled;
+    expected.Audio = !m_effects.AudioDisabled;
+    expected.Aspect = SecondStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects);
+    const QString problem = CheckOutput(probed, expected);
+    if (problem.isEmpty()) {
+        // rename(2) replaces an old file of that name in one step.
+        if (std::rename(QFile::encodeName(m_partialPath).constData(),
+                        QFile::encodeName(m_outputPath).constData()) != 0) {
+            RemovePartial();
+            FailItem(QStringLiteral("the converted file could not be given its name"));
+            return;
+        }
+        m_partialPath.clear();
+        ++m_summary.Converted;
+        m_summary.OutputFiles.append(m_outputPath);
+        ItemDone();
+        return;
+    }
+    // A file that failed its check may still be of use: it is kept, under
+    // its own name when that is free, never in place of an older file.
+    const QString kept = QFileInfo::exists(m_outputPath)
+                             ? RenamedPath(m_outputPath, m_request.OutputExtension, m_now())
+                             : m_outputPath;
+    if (QFile::rename(m_partialPath, kept)) {
+        m_partialPath.clear();
+        m_outputPath = kept;
+    } else {
+        RemovePartial();
+    }
+    FailItem(problem);
+}
+
+void TBatchDriver::RemovePartial()
+{
+    if (!m_partialPath.isEmpty() && QFileInfo::exists(m_partialPath))
+        QFile::remove(m_partialPath);
+}
+
+void TBatchDriver::FailItem(const QString &reason)
+{
+    m_summary.Failures.append({QFileInfo(m_outputPath).fileName(), reason});
+    ItemDone();
+}
+
+void TBatchDriver::ItemDone()
+{
+    m_phase = TPhase::None;
+    m_doneSeconds += 2 * m_itemSeconds;
+    QMetaObject::invokeMethod(this, &TBatchDriver::NextItem, Qt::QueuedConnection);
+}
+
+void TBatchDriver::EndBatch()
+{
+    TProgressFigures full;
+    full.TotalPercent = 100;
+    OnProgress(full);
+    DeleteIntermediate();
+    timerTime.stop();
+    m_view.HideHint();
+    const TBatchOutcome outcome =
+        m_summary.Failures.isEmpty() ? TBatchOutcome::Completed : TBatchOutcome::Failed;
+    m_state = csIdle;
+    if (m_view.TurnOffChecked(m_request.TurnOffWhenDone)) {
+        m_view.ShowHint(QStringLiteral("Conversion is completed. Turning off the computer..."));
+        m_power.PowerOff();
+        m_view.CloseProgram();
+    } else if (m_request.ExitWhenDone) {
+        m_view.CloseProgram();
+    } else {
+        if (m_summary.Failures.isEmpty()) {
+            m_view.ShowMessage(QStringLiteral("The conversion is completed successfully."),
+                               QStringLiteral("Complete"), TMessageKind::Information);
+        } else {
+            QString text = QStringLiteral("The conversion is completed, but these items failed:");
+            for (const TItemFailure &f : m_summary.Failures)
+                text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
+            m_view.ShowMessage(text, QStringLiteral("Complete"), TMessageKind::Warning);
+        }
+        if (m_request.OpenFolderWhenDone)
+            m_view.OpenFolder(m_request.OutputFolder);
+        m_view.ShowProgressPanel(false);
+    }
+    m_view.RestoreAfterConversion();
+    Finish(outcome);
+}
+
+void TBatchDriver::CancelBatch()
+{
+    if (!m_active)
+        return;
+    timerTime.stop();
+    DeleteIntermediate();
+    RemovePartial();
+    m_view.ShowMessage(QStringLiteral("The conversion is canceled."), QStringLiteral("Cancel"),
+                       TMessageKind::Information);
+    m_view.ShowProgressPanel(false);
+    m_view.RestoreAfterConversion();
+    Finish(TBatchOutcome::Cancelled);
+}
+
+void TBatchDriver::EndAfterLaunchFailure()
+{
+    timerTime.stop();
+    DeleteIntermediate();
+    m_state = csIdle;
+    m_view.ShowProgressPanel(false);
+    m_view.RestoreAfterConversion();
+    Finish(TBatchOutcome::LaunchFailed);
+}
+
+void TBatchDriver::Finish(TBatchOutcome outcome)
+{
+    m_active = false;
+    m_phase = TPhase::None;
+    m_summary.Outcome = outcome;
+    Q_EMIT batchFinished(m_summary);
+}
+
+void TBatchDriver::DeleteChapterFile()
+{
+    if (!m_chapterFile.isEmpty() && QFileInfo::exists(m_chapterFile))
+        QFile::remove(m_chapterFile);
+    m_chapterFile.clear();
+}
+
+void TBatchDriver::DeleteIntermediate()
+{
+    DeleteChapterFile();
+    if (m_workDir.isEmpty())
+        return;
+    const QString path = IntermediateFilePath(m_workDir);
+    if (QFileInfo::exists(path))
+        QFile::remove(path);
+}
+
+void TBatchDriver::timerTimeTimer()
+{
+    m_batchClock.Tick(m_totalPercent);
+    m_view.ShowClock(m_batchClock.ElapsedText(), m_batchClock.RemainingText());
+}
+
+void TBatchDriver::OnProgress(const TProgressFigures &figures)
+{
+    if (figures.TotalPercent >= 0)
+        m_totalPercent = figures.TotalPercent;
+    m_view.ShowProgress(figures);
+}
+
+void TBatchDriver::DropRun()
+{
+    if (!m_run)
+        return;
+    m_run->disconnect(this);
+    m_run->deleteLater();
+    m_run = nullptr;
+}

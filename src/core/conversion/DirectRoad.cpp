@@ -1,0 +1,234 @@
+#include "core/conversion/DirectRoad.h"
+
+#include "base/Helpers.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Room for the clock texts' rounding when a time is matched to a chapter start.
+constexpr double Slack = 0.0005;
+
+QString Hex(int id)
+{
+    return QStringLiteral("0x") + QString::number(id, 16);
+}
+
+// The profile's own picture filters, taken out of its switches so that they
+// can follow the subtitle in one filter graph (ffmpeg refuses "-vf" on a
+// picture that a filter graph makes).
+QString TakeVideoFilter(QStringList &switches)
+{
+    QString filter;
+    for (int i = 0; i + 1 < switches.size();) {
+        if (switches.at(i) == QLatin1String("-vf") || switches.at(i) == QLatin1String("-filter:v")) {
+            filter += (filter.isEmpty() ? QString() : QStringLiteral(",")) + switches.at(i + 1);
+            switches.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    return filter;
+}
+
+QString SecondsText(double seconds)
+{
+    return QString::number(std::max(0.0, seconds), 'f', 3);
+}
+
+} // namespace
+
+QString RoadName(TRoad road)
+{
+    return road == TRoad::Direct ? QStringLiteral("direct") : QStringLiteral("two-stage");
+}
+
+bool ParseRoad(const QString &name, TRoad &road)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("direct"))
+        road = TRoad::Direct;
+    else if (n == QLatin1String("two-stage"))
+        road = TRoad::TwoStage;
+    else
+        return false;
+    return true;
+}
+
+TDirectRead PlanDirectRead(const TaskItem &item, const TaskItem &title, const TItemSpan &span)
+{
+    TDirectRead read;
+    const QList<double> &starts = title.ChapterStartSeconds;
+    const int count = int(starts.size());
+    read.Length = span.Length();
+    read.FirstChapter = ChapterAt(starts, span.Start);
+    const double firstStart = count > 0 ? std::min(starts.at(read.FirstChapter - 1), span.Start) : 0;
+    read.CutOffset = span.Start - firstStart;
+    // The last chapter that starts before the item ends, and one more.
+    int last = read.FirstChapter;
+    for (int c = count; c > read.FirstChapter; --c) {
+        if (starts.at(c - 1) < span.End - Slack) {
+            last = c;
+            break;
+        }
+    }
+    read.LastChapter = last + 1 < count ? last + 1 : 0;
+    read.WholeTitle =
+        item.IsTitle && item.TrimStartText == item.DiscStartText && item.TrimEndText == item.DiscEndText;
+    return read;
+}
+
+QStringList BuildReaderArguments(const QString &videoTsPath, const TaskItem &item, const TaskItem &title,
+                                 const TDirectRead &read)
+{
+    const int angle = std::clamp(item.AngleIndex + 1, 1, std::max(1, title.AngleCount));
+    return {QStringLiteral("--read-title"),    videoTsPath,
+            QString::number(title.Number),     QString::number(read.FirstChapter),
+            QString::number(read.LastChapter), QString::number(angle)};
+}
+
+QString ChapterMetadata(const TaskItem &title)
+{
+    const QList<double> &starts = title.ChapterStartSeconds;
+    if (starts.isEmpty())
+        return QString();
+    const double end = title.ExactLength > 0 ? title.ExactLength : title.Duration;
+    QString text = QStringLiteral(";FFMETADATA1\n");
+    for (int c = 0; c < starts.size(); ++c) {
+        const qint64 from = std::llround(starts.at(c) * 1000);
+        const qint64 to = std::llround((c + 1 < starts.size() ? starts.at(c + 1) : end) * 1000);
+        if (to <= from)
+            continue;
+        text += QStringLiteral("[CHAPTER]\nTIMEBASE=1/1000\nSTART=%1\nEND=%2\ntitle=Chapter %3\n")
+                    .arg(from)
+                    .arg(to)
+                    .arg(c + 1, 2, 10, QLatin1Char('0'));
+    }
+    return text;
+}
+
+bool KeepsSoftSubtitles(const QString &extension)
+{
+    return extension.compare(QLatin1String(".mkv"), Qt::CaseInsensitive) == 0;
+}
+
+TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, const TDirectRead &read,
+                                   const TDirectArguments &options)
+{
+    TArgumentList result;
+    QStringList switches = SplitArguments(options.ConverterOptions);
+
+    int audioId = -1;
+    const bool audio = !options.Effects.AudioDisabled && !title.AudioTracks.isEmpty();
+    if (audio) {
+        const int k = item.AudioIndex;
+        audioId = k >= 0 && k < title.AudioStreamIds.size() ? title.AudioStreamIds.at(k) : -1;
+        if (audioId < 0) {
+            result.Error = QStringLiteral("the audio track %1 cannot be found in the disc's stream")
+                               .arg(k >= 0 && k < title.AudioTracks.size() ? title.AudioTracks.at(k)
+                                                                           : QString::number(k + 1));
+            return result;
+        }
+    }
+    int subtitleId = -1;
+    const bool video = !options.Effects.VideoDisabled;
+    if (video && item.SubtitleIndex > 0) {
+        const int k = item.SubtitleIndex;
+        subtitleId = k < title.SubtitleStreamIds.size() ? title.SubtitleStreamIds.at(k) : -1;
+        if (subtitleId < 0) {
+            result.Error = QStringLiteral("the subtitle %1 cannot be found in the disc's stream")
+                               .arg(k < title.Subtitles.size() ? title.Subtitles.at(k) : QString::number(k));
+            return result;
+        }
+    }
+    const QString palette = DvdPaletteText(title.SubtitlePalette);
+    const bool softSubtitle = subtitleId >= 0 && KeepsSoftSubtitles(options.OutputExtension);
+    const bool burnSubtitle = subtitleId >= 0 && !softSubtitle;
+
+    QStringList &a = result.Arguments;
+    a << QStringLiteral("-hide_banner") << QStringLiteral("-nostats") << QStringLiteral("-y");
+    // Every stream of a title shows itself within its first seconds; a disc
+    // that starts with a long still needs more than ffmpeg's default look.
+    a << QStringLiteral("-probesize") << QStringLiteral("64M") << QStringLiteral("-analyzeduration")
+      << QStringLiteral("30M");
+    if (subtitleId >= 0 && !palette.isEmpty())
+        a << QStringLiteral("-palette") << palette; // the subtitle decoder's colours
+    a << QStringLiteral("-f") << QStringLiteral("mpeg") << QStringLiteral("-i") << QStringLiteral("pipe:0");
+    if (!options.ChapterFile.isEmpty())
+        a << QStringLiteral("-f") << QStringLiteral("ffmetadata") << QStringLiteral("-i")
+          << options.ChapterFile;
+
+    if (video) {
+        if (burnSubtitle) {
+            QString graph = QStringLiteral("[0:v:0][0:i:%1]overlay").arg(Hex(subtitleId));
+            const QString own = TakeVideoFilter(switches);
+            if (!own.isEmpty())
+                graph += QLatin1Char(',') + own;
+            a << QStringLiteral("-filter_complex") << graph + QStringLiteral("[picture]")
+              << QStringLiteral("-map") << QStringLiteral("[picture]");
+        } else {
+            a << QStringLiteral("-map") << QStringLiteral("0:v:0");
+        }
+    }
+    if (audio)
+        a << QStringLiteral("-map") << QStringLiteral("0:i:") + Hex(audioId);
+    if (softSubtitle) {
+        a << QStringLiteral("-map") << QStringLiteral("0:i:") + Hex(subtitleId);
+        // Encoded again, the subtitle carries the disc's colours for the
+        // player; that needs its canvas, the disc's picture size.
+        if (!palette.isEmpty() &&
+            QRegularExpression(QStringLiteral("^\\d+x\\d+$")).match(title.PictureSize).hasMatch())
+            a << QStringLiteral("-c:s") << QStringLiteral("dvdsub") << QStringLiteral("-s:s")
+              << title.PictureSize << QStringLiteral("-palette") << palette;
+        else
+            a << QStringLiteral("-c:s") << QStringLiteral("copy");
+    }
+    a << switches;
+    if (!options.DisplayAspect.isEmpty())
+        a << QStringLiteral("-aspect") << options.DisplayAspect;
+    // After the input, "-ss" decodes and drops what lies before the start:
+    // the cut lands on the item's own first picture.
+    if (read.CutOffset > Slack)
+        a << QStringLiteral("-ss") << SecondsText(read.CutOffset);
+    a << QStringLiteral("-t") << SecondsText(read.Length);
+    a << QStringLiteral("-map_chapters")
+      << (options.ChapterFile.isEmpty() ? QStringLiteral("-1") : QStringLiteral("1"));
+    a << QStringLiteral("-progress") << QStringLiteral("pipe:1") << QStringLiteral("-stats_period")
+      << QStringLiteral("0.25");
+    a << options.OutputPath;
+    return result;
+}
+
+double ParseProgressTime(const QByteArray &chunk)
+{
+    static const QByteArray Key = QByteArrayLiteral("out_time_us=");
+    int at = chunk.lastIndexOf(Key);
+    while (at >= 0) {
+        const int from = at + Key.size();
+        const int end = chunk.indexOf('\n', from);
+        if (end >= 0) { // a whole line
+            bool ok = false;
+            const qlonglong us = chunk.mid(from, end - from).trimmed().toLongLong(&ok);
+            return ok && us >= 0 ? double(us) / 1e6 : NoPosition;
+        }
+        at = at > 0 ? chunk.lastIndexOf(Key, at - 1) : -1;
+    }
+    return NoPosition;
+}
+
+TProgressFigures DirectFigures(double position, const TStageContext &c)
+{
+    TProgressFigures f;
+    const double d = c.ItemSeconds;
+    if (d != 0) {
+        f.CurrentPercent = BarPosition(position / d * 100);
+        f.FrameText = QString::number(RoundHalfEven(position * c.FrameRate)) + QStringLiteral(" / ") +
+                      QString::number(RoundHalfEven(d * c.FrameRate));
+    }
+    if (c.TotalSeconds != 0)
+        f.TotalPercent = BarPosition((c.DoneSeconds + 2 * position) / c.TotalSeconds * 100);
+    return f;
+}

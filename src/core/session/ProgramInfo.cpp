@@ -1,0 +1,82 @@
+#include "core/session/ProgramInfo.h"
+
+#include "core/dvd/LoadDvdTitles.h"
+
+#include "core/session/Session.h"
+#include "base/Helpers.h"
+#include "base/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ProgramInfo {
+
+QString CompanyName()
+{
+    return QStringLiteral("Velmora Media Works");
+}
+QString YearsText()
+{
+    return QStringLiteral("2024-2026");
+}
+QString CopyrightLine()
+{
+    return QStringLiteral("Copyright (C) %1 %2").arg(YearsText(), CompanyName());
+}
+QString RightsReservedLine()
+{
+    return QStringLiteral("All rights reserved. Free to use for your own discs.");
+}
+QString Website()
+{
+    return QStringLiteral("https://www.velmora.example.com/");
+}
+
+std::array<TOtherProduct, 3> OtherProducts()
+{
+    return {TOtherProduct{QStringLiteral("Velmora Video Converter"),
+                          QStringLiteral("https://www.velmora.example.com/video-converter/")},
+            TOtherProduct{QStringLiteral("Velmora DVD Creator"),
+                          QStringLiteral("https://www.velmora.example.com/dvd-creator/")},
+            TOtherProduct{QStringLiteral("Velmora Audio Extractor"),
+                          QStringLiteral("https://www.velmora.example.com/audio-extractor/")}};
+}
+
+QString ToolPath(const QString &programDir, const QString &name)
+{
+    const QFileInfo local(programDir + name);
+    if (local.isFile() && local.isExecutable())
+        return local.absoluteFilePath();
+    return name;
+}
+
+TSession StartSession(const QString &programDir)
+{
+    TSession app;
+    app.ProgramDir = AddTrailingBackslash(QDir::cleanPath(programDir));
+    app.FirstStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("mencoder"));
+    app.SecondStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffmpeg"));
+    app.ProbeToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffprobe"));
+    const TIniFile preferences(app.PreferencesPath());
+    app.VersionText =
+        preferences.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("2.0"));
+    app.HelpFile = app.ProgramDir + QStringLiteral("ripdeck.html");
+    // Discs are read by the program itself in a child process.
+    const QString reader = QDir(programDir).filePath(QStringLiteral("velmora-ripper"));
+    app.DiscReaderProgram = QFileInfo(reader).isExecutable() ? reader : QString();
+    return app;
+}
+
+QString MainCaption(const TSession &session)
+{
+    return session.ProductName + QStringLiteral(" V") + session.VersionText;
+}
+
+QString ProgramLabel(const TSession &session)
+{
+    const QString &name = session.ProductName;
+    const int blank = name.indexOf(QLatin1Char(' '));
+    return blank < 0 ? QString() : name.mid(blank + 1);
+}
+
+} // namespace ProgramInfo

@@ -1,0 +1,475 @@
+#include "windows/profiles/SettingForm.h"
+
+#include "core/session/Session.h"
+#include "base/Helpers.h"
+#include "windows/common/Dialogs.h"
+#include "base/NewInifiles.h"
+#include "core/profiles/ProfileFormat.h"
+#include "windows/profiles/ProfileGrids.h"
+#include "core/tasks/OutputFileName.h"
+#include "core/tasks/TaskItem.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QShowEvent>
+#include <QStyle>
+
+namespace {
+constexpr int kClientWidth = 391;
+constexpr int kClientHeight = 498;
+
+const QString kMain = QStringLiteral("Main");
+const QString kDefault = QStringLiteral("Default");
+
+template <typename W> W *Named(W *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int width)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(x, y, width, 21);
+    return label;
+}
+} // namespace
+
+TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow, QComboBox *mainProfile,
+                           QLineEdit *mainOutputDir, std::function<void()> mainProfileChange)
+    : QDialog(mainWindow), m_session(session), m_mainWindow(mainWindow), m_mainProfile(mainProfile),
+      m_mainOutputDir(mainOutputDir), m_mainProfileChange(std::move(mainProfileChange))
+{
+    setObjectName(QStringLiteral("SettingForm"));
+    BuildLayout();
+    FormCreate();
+}
+
+TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow)
+    : TSettingForm(session, mainWindow, nullptr, nullptr, {})
+{
+}
+
+// ---------------------------------------------------------------- layout
+
+void TSettingForm::BuildLayout()
+{
+    setWindowTitle(QStringLiteral("Settings"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    pgcSetting = Named(new QTabWidget(this), "pgcSetting");
+    pgcSetting->setGeometry(4, 4, kClientWidth - 8, 452);
+    tabGeneral = BuildGeneralPage();
+    tabProfiles = BuildProfilesPage();
+    pgcSetting->addTab(tabGeneral, QStringLiteral("     General     "));
+    pgcSetting->addTab(tabProfiles, QStringLiteral("     Profiles     "));
+
+    btnDefault = Named(new QPushButton(QStringLiteral("&Load Default"), this), "btnDefault");
+    btnDefault->setGeometry(8, 464, 100, 25);
+    btnOK = Named(new QPushButton(QStringLiteral("&OK"), this), "btnOK");
+    btnOK->setGeometry(226, 464, 75, 25);
+    btnOK->setDefault(true);
+    btnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
+    btnCancel->setGeometry(308, 464, 75, 25);
+
+    connect(btnOK, &QPushButton::clicked, this, &TSettingForm::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
+    connect(btnDefault, &QPushButton::clicked, this, &TSettingForm::btnDefaultClick);
+    connect(sbtnBrowse, &QToolButton::clicked, this, &TSettingForm::sbtnBrowseClick);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TSettingForm::SpeedButton1Click);
+    connect(cmbProfile, QOverload<int>::of(&QComboBox::activated), this, &TSettingForm::cmbProfileChange);
+    connect(btnSaveAs, &QPushButton::clicked, this, &TSettingForm::btnSaveAsClick);
+}
+
+QWidget *TSettingForm::BuildGeneralPage()
+{
+    auto *page = Named(new QWidget, "tabGeneral");
+    const QIcon folder = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    auto browseButton = [&](const char *name, int y) {
+        auto *button = Named(new QToolButton(page), name);
+        button->setIcon(folder);
+        button->setGeometry(342, y, 23, 21);
+        return button;
+    };
+
+    Caption(page, QStringLiteral("Default Output Path:"), 12, 20, 150);
+    edtOutputDir = Named(new QLineEdit(page), "edtOutputDir");
+    edtOutputDir->setGeometry(164, 20, 174, 21);
+    sbtnBrowse = browseButton("sbtnBrowse", 20);
+
+    Caption(page, QStringLiteral("Work (temp) Directory:"), 12, 52, 150);
+    edtWorkDir = Named(new QLineEdit(page), "edtWorkDir");
+    edtWorkDir->setGeometry(164, 52, 174, 21);
+    SpeedButton1 = browseButton("SpeedButton1", 52);
+
+    Caption(page, QStringLiteral("Synchronization Mode:"), 12, 84, 150);
+    cmbSyn = Named(new QComboBox(page), "cmbSyn");
+    cmbSyn->setGeometry(164, 84, 174, 22);
+    cmbSyn->addItems(
+        {QStringLiteral("Auto"), QStringLiteral("Force Mode"), QStringLiteral("Progressive Mode")});
+
+    chkOpenDir =
+        Named(new QCheckBox(QStringLiteral("Open the output directory when the task is completed. "), page),
+              "chkOpenDir");
+    chkOpenDir->setGeometry(12, 126, 353, 21);
+    chkExit =
+        Named(new QCheckBox(QStringLiteral("Exit the program when the task is completed."), page), "chkExit");
+    chkExit->setGeometry(12, 152, 353, 21);
+    chkTurnoff =
+        Named(new QCheckBox(QStringLiteral("Turn off the computer when the task is completed."), page),
+              "chkTurnoff");
+    chkTurnoff->setGeometry(12, 178, 353, 21);
+
+    gpbOverWrite = Named(new QGroupBox(QStringLiteral("Output File Overwrite"), page), "gpbOverWrite");
+    gpbOverWrite->setGeometry(12, 214, 353, 112);
+    rdbAsk = Named(new QRadioButton(QStringLiteral("Ask Me"), gpbOverWrite), "rdbAsk");
+    rdbAsk->setGeometry(16, 26, 320, 21);
+    rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), "rdbOverWrite");
+    rdbOverWrite->setGeometry(16, 52, 320, 21);
+    rdbRename = Named(new QRadioButton(QStringLiteral("Rename to <Filename>-<date>-<time>"), gpbOverWrite),
+                      "rdbRename");
+    rdbRename->setGeometry(16, 78, 320, 21);
+    rdbAsk->setChecked(true);
+
+    Caption(page, QStringLiteral("Conversion:"), 12, 342, 150);
+    cmbRoad = Named(new QComboBox(page), "cmbRoad");
+    cmbRoad->setGeometry(100, 340, 265, 22);
+    cmbRoad->addItems({QStringLiteral("Two stages (MEncoder + FFmpeg)"),
+                       QStringLiteral("Direct (FFmpeg only, one encode)")});
+    cmbRoad->setToolTip(QStringLiteral(
+        "Two stages: MEncoder reads the disc into a work file, FFmpeg converts it to the profile.\n"
+        "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
+        "file,\nand the chosen camera angle."));
+
+    Caption(page, QStringLiteral("File Names:"), 12, 376, 86);
+    edtNameTemplate = Named(new QLineEdit(page), "edtNameTemplate");
+    edtNameTemplate->setGeometry(100, 374, 265, 21);
+    edtNameTemplate->setPlaceholderText(DefaultNameTemplate());
+    edtNameTemplate->setToolTip(
+        QStringLiteral("The names of the output files, without the extension. Tokens:\n"
+                       "{volume}  the DVD volume\n{title}  the title number, 01\n"
+                       "{chapter}  the chapter number, 02 (empty for a title)\n"
+                       "{angle}  the chosen camera angle (empty when the title has one)\n"
+                       "{audio}  the chosen audio track's language, en\n{date}  today, 2024-05-31\n"
+                       "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
+    labNameExample = Named(new QLabel(page), "labNameExample");
+    labNameExample->setGeometry(100, 397, 265, 18);
+    labNameExample->setTextFormat(Qt::PlainText);
+    connect(edtNameTemplate, &QLineEdit::textChanged, this, &TSettingForm::UpdateNameExample);
+    return page;
+}
+
+QWidget *TSettingForm::BuildProfilesPage()
+{
+    auto *page = Named(new QWidget, "tabProfiles");
+    cmbProfile = Named(new QComboBox(page), "cmbProfile");
+    cmbProfile->setGeometry(8, 8, 283, 22);
+    btnSaveAs = Named(new QPushButton(QStringLiteral("&Save as..."), page), "btnSaveAs");
+    btnSaveAs->setGeometry(297, 7, 77, 24);
+    ProfileGrids = new TProfileGrids(TProfileGrids::Settings, page);
+    ProfileGrids->setGeometry(8, 36, 366, 373);
+    return page;
+}
+
+// ---------------------------------------------------------------- preferences
+
+void TSettingForm::SetOverwriteChoice(bool ask, bool overwrite)
+{
+    // The three buttons are one group, so checking one unchecks the others:
+    // Overwrite wins over Ask, and neither means Rename.
+    if (overwrite)
+        rdbOverWrite->setChecked(true);
+    else if (ask)
+        rdbAsk->setChecked(true);
+    else
+        rdbRename->setChecked(true);
+}
+
+bool TSettingForm::LoadPreferences(bool defaults, QString *error)
+{
+    const QString section = defaults ? kDefault : kMain;
+    const QString programDir = m_session.ProgramDir;
+    TNewInifile ini(m_session.PreferencesPath());
+    edtOutputDir->setText(ini.ReadString(section, QStringLiteral("Output Path"), programDir));
+    edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), DefaultWorkDir(programDir)));
+    m_session.WorkDir = AddTrailingBackslash(edtWorkDir->text());
+    const int syn = ini.ReadInteger(section, QStringLiteral("Syn Mode"), 0);
+    cmbSyn->setCurrentIndex(syn >= 0 && syn < cmbSyn->count() ? syn : -1);
+    chkOpenDir->setChecked(ini.ReadBool(section, QStringLiteral("Auto Open Dir"), true));
+    chkExit->setChecked(ini.ReadBool(section, QStringLiteral("Auto Exit"), false));
+    chkTurnoff->setChecked(ini.ReadBool(section, QStringLiteral("Auto Turn Off"), false));
+    SetOverwriteChoice(ini.ReadBool(section, QStringLiteral("Ask"), true),
+                       ini.ReadBool(section, QStringLiteral("Overwrite"), false));
+    SetRoadChoice(ini.ReadString(section, QStringLiteral("Conversion"), QString()));
+    edtNameTemplate->setText(ini.ReadString(section, QStringLiteral("Name Template"), DefaultNameTemplate()));
+    return ini.UpdateAndFree(error);
+}
+
+bool TSettingForm::SavePreferences(QString *error)
+{
+    TNewInifile ini(m_session.PreferencesPath());
+    ini.WriteString(kMain, QStringLiteral("Output Path"), edtOutputDir->text());
+    ini.WriteString(kMain, QStringLiteral("Work Dir"), edtWorkDir->text());
+    ini.WriteInteger(kMain, QStringLiteral("Syn Mode"), cmbSyn->currentIndex());
+    ini.WriteBool(kMain, QStringLiteral("Auto Open Dir"), chkOpenDir->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("Auto Exit"), chkExit->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("Auto Turn Off"), chkTurnoff->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("Ask"), rdbAsk->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("Overwrite"), rdbOverWrite->isChecked());
+    ini.WriteString(kMain, QStringLiteral("Conversion"), RoadChoice());
+    ini.WriteString(kMain, QStringLiteral("Name Template"), edtNameTemplate->text());
+    return ini.UpdateAndFree(error);
+}
+
+QString TSettingForm::RoadChoice() const
+{
+    return cmbRoad->currentIndex() == 1 ? QStringLiteral("direct") : QStringLiteral("two-stage");
+}
+
+void TSettingForm::SetRoadChoice(const QString &road)
+{
+    cmbRoad->setCurrentIndex(road.trimmed().compare(QLatin1String("direct"), Qt::CaseInsensitive) == 0 ? 1
+                                                                                                       : 0);
+}
+
+void TSettingForm::UpdateNameExample()
+{
+    const QString text = edtNameTemplate->text();
+    const QString error = NameTemplateError(text);
+    QPalette palette = labNameExample->palette();
+    palette.setColor(QPalette::WindowText,
+                     error.isEmpty() ? palette.color(QPalette::PlaceholderText) : QColor(0xc0, 0, 0));
+    labNameExample->setPalette(palette);
+    if (!error.isEmpty()) {
+        labNameExample->setText(error);
+        labNameExample->setToolTip(error);
+        return;
+    }
+    // Chapter 3 of title 1, the kind of item whose name shows the most tokens.
+    TaskItem title;
+    title.IsTitle = true;
+    title.Number = 1;
+    title.AudioLanguages = {QStringLiteral("en")};
+    TaskItem chapter;
+    chapter.Number = 3;
+    chapter.OutputName = QStringLiteral("Title01-Chapter03");
+    const QString &volumeName = m_session.DVDInfo.VolumeName;
+    const QString volume = volumeName.isEmpty() ? QStringLiteral("MY_DVD") : volumeName;
+    const QString example = QStringLiteral("e.g. ") +
+                            OutputFileName(text.isEmpty() ? DefaultNameTemplate() : text, chapter, title,
+                                           volume, m_session.OutputExtension, QDate::currentDate());
+    labNameExample->setText(
+        labNameExample->fontMetrics().elidedText(example, Qt::ElideMiddle, labNameExample->width()));
+    labNameExample->setToolTip(example);
+}
+
+QString TSettingForm::WorkDir() const
+{
+    return m_session.WorkDir;
+}
+
+// ---------------------------------------------------------------- profiles page
+
+bool TSettingForm::LoadProfile(const QString &path)
+{
+    return ProfileGrids->LoadProfile(path);
+}
+
+bool TSettingForm::SaveProfile(const QString &path, QString *error)
+{
+    return ProfileGrids->SaveProfile(path, error);
+}
+
+bool TSettingForm::SaveProfileAs(const QString &source, const QString &target, QString *error)
+{
+    return ProfileGrids->SaveProfileAs(source, target, error);
+}
+
+void TSettingForm::cmbProfileChange()
+{
+    const QString path = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
+    if (cmbProfile->currentText().isEmpty() || !QFileInfo(path).isFile())
+        return;
+    try {
+        LoadProfile(path);
+    } catch (const TProfileError &error) {
+        ShowError(this, error.Text());
+    }
+}
+
+bool TSettingForm::RunSaveDialog(QString &fileName)
+{
+    if (m_saveDialog)
+        return m_saveDialog(this, fileName);
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Profiles (*.apf)"));
+    dialog.setDefaultSuffix(QStringLiteral("apf"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setDirectory(m_session.ProfilesDir());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().first();
+    return !fileName.isEmpty();
+}
+
+void TSettingForm::btnSaveAsClick()
+{
+    QString target;
+    if (!RunSaveDialog(target))
+        return;
+    // With no profile chosen there is nothing to copy.
+    if (cmbProfile->currentText().isEmpty())
+        return;
+    const QString source = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
+    QString error;
+    if (!SaveProfileAs(source, target, &error))
+        ShowError(this, error);
+}
+
+// ---------------------------------------------------------------- handlers
+
+void TSettingForm::FormCreate()
+{
+    cmbProfile->clear();
+    if (m_mainProfile) {
+        for (int i = 0; i < m_mainProfile->count(); ++i)
+            cmbProfile->addItem(m_mainProfile->itemText(i));
+    }
+    cmbProfile->setCurrentIndex(-1);
+    // A preferences file that cannot be written back is only noticed on OK;
+    // loading changes nothing in it.
+    LoadPreferences(false);
+    m_session.NameTemplate = edtNameTemplate->text();
+}
+
+void TSettingForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSettingForm::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        FormClose();
+}
+
+void TSettingForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        btnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TSettingForm::FormShow()
+{
+    if (m_mainWindow) {
+        m_mainWindow->setEnabled(false);
+        // Disabling the owner disables its child windows too; this one stays usable.
+        setEnabled(true);
+    }
+    if (m_mainOutputDir)
+        edtOutputDir->setText(m_mainOutputDir->text());
+    m_snapshot.OutputDir = edtOutputDir->text();
+    m_snapshot.WorkDir = edtWorkDir->text();
+    m_snapshot.SynMode = cmbSyn->currentIndex();
+    m_snapshot.OpenDir = chkOpenDir->isChecked();
+    m_snapshot.Exit = chkExit->isChecked();
+    m_snapshot.Turnoff = chkTurnoff->isChecked();
+    m_snapshot.Ask = rdbAsk->isChecked();
+    m_snapshot.OverWrite = rdbOverWrite->isChecked();
+    m_snapshot.Rename = rdbRename->isChecked();
+    m_snapshot.Road = RoadChoice();
+    m_snapshot.NameTemplate = edtNameTemplate->text();
+    UpdateNameExample();
+}
+
+void TSettingForm::FormClose()
+{
+    if (m_mainWindow)
+        m_mainWindow->setEnabled(true);
+}
+
+void TSettingForm::btnOKClick()
+{
+    // An empty box is the names the program always gave.
+    if (edtNameTemplate->text().trimmed().isEmpty())
+        edtNameTemplate->setText(DefaultNameTemplate());
+    const QString templateError = NameTemplateError(edtNameTemplate->text());
+    if (!templateError.isEmpty()) {
+        pgcSetting->setCurrentWidget(tabGeneral);
+        ShowMessage(this, QStringLiteral("File Names"),
+                    templateError + QStringLiteral("\nPlease correct the file name template."));
+        edtNameTemplate->setFocus();
+        return;
+    }
+    if (m_mainOutputDir)
+        m_mainOutputDir->setText(edtOutputDir->text());
+    m_session.WorkDir = edtWorkDir->text();
+    QString error;
+    if (!SavePreferences(&error)) {
+        ShowError(this, error);
+        return;
+    }
+    const QString path = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
+    if (!cmbProfile->currentText().isEmpty() && QFileInfo(path).isFile() && !SaveProfile(path, &error)) {
+        ShowError(this, error);
+        return;
+    }
+    m_session.NameTemplate = edtNameTemplate->text();
+    if (m_mainProfile && m_mainProfileChange && m_mainProfile->currentText() == cmbProfile->currentText())
+        m_mainProfileChange();
+    Q_EMIT PreferencesSaved();
+    close();
+}
+
+void TSettingForm::btnCancelClick()
+{
+    close();
+    edtOutputDir->setText(m_snapshot.OutputDir);
+    edtWorkDir->setText(m_snapshot.WorkDir);
+    cmbSyn->setCurrentIndex(m_snapshot.SynMode);
+    chkOpenDir->setChecked(m_snapshot.OpenDir);
+    chkExit->setChecked(m_snapshot.Exit);
+    chkTurnoff->setChecked(m_snapshot.Turnoff);
+    if (m_snapshot.Ask)
+        rdbAsk->setChecked(true);
+    if (m_snapshot.OverWrite)
+        rdbOverWrite->setChecked(true);
+    if (m_snapshot.Rename)
+        rdbRename->setChecked(true);
+    SetRoadChoice(m_snapshot.Road);
+    edtNameTemplate->setText(m_snapshot.NameTemplate);
+}
+
+void TSettingForm::btnDefaultClick()
+{
+    if (AskYesNo(this, QStringLiteral("Load Default"),
+                 QStringLiteral("Are you sure to load the default preferences?")))
+        LoadPreferences(true);
+}
+
+void TSettingForm::sbtnBrowseClick()
+{
+    QString folder;
+    if (BrowseForFolder(this, QStringLiteral("Select the output directory."), folder))
+        edtOutputDir->setText(AddTrailingBackslash(folder));
+}
+
+void TSettingForm::SpeedButton1Click()
+{
+    QString folder;
+    if (BrowseForFolder(this, QStringLiteral("Select the output directory."), folder))
+        edtWorkDir->setText(AddTrailingBackslash(folder));
+}
