@@ -10,7 +10,7 @@
 
 // The arithmetic of the two-thumb range slider: thumb shapes, ruler geometry,
 // position/pixel conversion, tick marks and the moves of drags and arrow keys.
-// The widget (preview/ui/MkRangeSlider.h) paints and handles input with it.
+// The widget (windows/preview/MkRangeSlider.h) paints and handles input with it.
 
 enum TmkOrientation { rsHorizontal, rsVertical };
 enum TmkTickStyle { rsBottomRight, rsTopLeft };
