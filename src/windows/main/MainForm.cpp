@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -318,39 +317,16 @@ void TMainForm::BuildRightPanel()
     for (QToolButton *button : {sbtnPlay, sbtnPause, sbtnStop})
         button->setAutoRaise(false);
 
-    ScrollBox1 = Named(new QScrollArea(panProfile), "ScrollBox1");
-    ScrollBox1->setGeometry(0, 209, kProfileWidth, 228);
-    ScrollBox1->setWidgetResizable(true);
-    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *grids = new QWidget;
-    grids->setObjectName(QStringLiteral("ScrollBox1Contents"));
-    auto *stack = new QVBoxLayout(grids);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    auto heading = [&](const QString &text, const char *name) {
-        auto *label = Named(new QLabel(QStringLiteral("  ") + text), name);
-        label->setFixedHeight(20);
-        QFont bold = label->font();
-        bold.setBold(true);
-        label->setFont(bold);
-        label->setStyleSheet(QStringLiteral("background: rgb(58, 96, 150); color: white;"));
-        stack->addWidget(label);
-        return label;
-    };
-    auto grid = [&](const char *name) {
-        auto *table = Named(new TValueListEditor, name);
-        table->setFixedHeight(18);
-        stack->addWidget(table);
-        return table;
-    };
-    panVideo = heading(QStringLiteral("Video"), "panVideo");
-    vleVideo = grid("vleVideo");
-    panAudio = heading(QStringLiteral("Audio"), "panAudio");
-    vleAudio = grid("vleAudio");
-    panAdvanced = heading(QStringLiteral("Advanced"), "panAdvanced");
-    vleAdvanced = grid("vleAdvanced");
-    stack->addStretch(1);
-    ScrollBox1->setWidget(grids);
+    // The profile grids: the working values of the conversion.
+    ProfileGrids = new TProfileGrids(TProfileGrids::MainWindow, panProfile);
+    ProfileGrids->setGeometry(0, 209, kProfileWidth, 228);
+    ScrollBox1 = ProfileGrids;
+    panVideo = ProfileGrids->panVideo;
+    panAudio = ProfileGrids->panAudio;
+    panAdvanced = ProfileGrids->panAdvanced;
+    vleVideo = ProfileGrids->vleVideo;
+    vleAudio = ProfileGrids->vleAudio;
+    vleAdvanced = ProfileGrids->vleAdvanced;
 
     panStartStop = Named(new QLabel(panProfile), "panStartStop");
     panStartStop->setGeometry(0, 437, kProfileWidth, panProfile->height() - 437);

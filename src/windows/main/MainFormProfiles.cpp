@@ -46,20 +46,6 @@ QStringList CommandLineInputs(const QStringList &arguments)
 
 void TMainForm::SetUpProfiles()
 {
-    // The profile grids take the place of the scroll box laid out for them.
-    auto *grids = new TProfileGrids(TProfileGrids::MainWindow, panProfile);
-    grids->setGeometry(ScrollBox1->geometry());
-    delete ScrollBox1;
-    ScrollBox1 = grids;
-    ProfileGrids = grids;
-    panVideo = grids->panVideo;
-    panAudio = grids->panAudio;
-    panAdvanced = grids->panAdvanced;
-    vleVideo = grids->vleVideo;
-    vleAudio = grids->vleAudio;
-    vleAdvanced = grids->vleAdvanced;
-    grids->show();
-
     cmbProfile->clear();
     for (const QString &name : ListFilesByExtension(m_session.ProfilesDir(), QStringLiteral(".apf")))
         cmbProfile->addItem(StripExtension(name));
