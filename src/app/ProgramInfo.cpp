@@ -68,6 +68,17 @@ void InitProgramValues(const QString &executableDir)
     TAppValues &app = AppValues();
     const QString folder = programDirOverride().isEmpty() ? executableDir : programDirOverride();
     app.ProgramDir = AddTrailingBackslash(QDir::cleanPath(folder));
+    // Decided once: a shared, installed copy writes nothing beside itself.
+    if (KeepsUserFilesApart(app.ProgramDir)) {
+        app.UserConfigDir = UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+        app.UserProfilesDir =
+            UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("Profiles/");
+        // The preferences are written without asking for their folder first.
+        QDir().mkpath(app.UserConfigDir);
+    } else {
+        app.UserConfigDir.clear();
+        app.UserProfilesDir.clear();
+    }
     app.DVDInfo.VideoTsPath.clear();
     app.FirstStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("mencoder"));
     app.SecondStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffmpeg"));

@@ -20,8 +20,10 @@ QString RightsReservedLine(); // second line
 QString Website();
 std::array<TOtherProduct, 3> OtherProducts();
 
-// Start-up: the program folder (from the executable's path), the two tool
-// paths, the version text from Preferences.ini and the help file. Fills AppValues().
+// Start-up: the program folder (from the executable's path), where the user's
+// own files go (beside the program, or the user's folders for an installed
+// copy), the two tool paths, the version text from Preferences.ini and the
+// help file. Fills AppValues().
 void InitProgramValues(const QString &executableDir);
 
 // Tests run the program from a folder of their own: when set, start-up takes

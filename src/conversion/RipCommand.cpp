@@ -454,7 +454,12 @@ TRoad PreferredRoad(const QString &preferencesPath)
 
 QString PreferredProfileName(const QString &preferencesPath, const QString &profilesDir)
 {
-    const QStringList files = ListFilesByExtension(profilesDir, QStringLiteral(".apf"));
+    return PreferredProfileName(preferencesPath, QStringList{profilesDir});
+}
+
+QString PreferredProfileName(const QString &preferencesPath, const QStringList &profileFolders)
+{
+    const QStringList files = ListProfileFiles(profileFolders);
     const int index = TIniFile(preferencesPath).ReadInteger(kMain, QStringLiteral("Profile"), 0);
     return index >= 0 && index < files.size() ? StripExtension(files.at(index)) : QString();
 }
@@ -697,10 +702,10 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
         return argumentError(QStringLiteral("the work folder '%1' does not exist").arg(args.WorkDir));
 
     const QString preferences = PreferencesPath();
-    const QStringList profileFiles = ListFilesByExtension(ProfilesDir(), QStringLiteral(".apf"));
+    const QStringList profileFiles = ProgramProfileFiles();
     QString profileName;
     if (args.Profile.isEmpty()) {
-        profileName = PreferredProfileName(preferences, ProfilesDir());
+        profileName = PreferredProfileName(preferences, ProfileFolders());
         if (profileName.isEmpty())
             return argumentError(
                 QStringLiteral("no profile is chosen in the preferences; name one with --profile"));
@@ -718,12 +723,12 @@ int RunRipCommand(const QStringList &arguments, QTextStream &out, QTextStream &e
             QString known;
             for (const QString &file : profileFiles)
                 known += QStringLiteral("\n  ") + StripExtension(file);
-            return argumentError(
-                QStringLiteral("there is no profile '%1' in %2; the profiles are:%3")
-                    .arg(args.Profile, ProfilesDir(), known.isEmpty() ? QStringLiteral(" (none)") : known));
+            return argumentError(QStringLiteral("there is no profile '%1' in %2; the profiles are:%3")
+                                     .arg(args.Profile, ProfileFolders().join(QStringLiteral(" or ")),
+                                          known.isEmpty() ? QStringLiteral(" (none)") : known));
         }
     }
-    const QString profilePath = ProfilePath(app.ProgramDir, profileName);
+    const QString profilePath = ProgramProfilePath(profileName);
     if (!QFileInfo(profilePath).isFile())
         return argumentError(QStringLiteral("the profile file '%1' does not exist").arg(profilePath));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The opened disc, one record for the whole run.
 struct TDVDInformation
@@ -18,7 +19,12 @@ enum ConversionState { csIdle = 0, csConverting = 1, csCancelled = 2 };
 // Settings dialog (work folder) and by an open (the disc record).
 struct TAppValues
 {
-    QString ProgramDir;          // folder of the executable, ending in a separator
+    QString ProgramDir; // folder of the executable, ending in a separator
+    // An installed program keeps each user's files in the user's own folders
+    // (see KeepsUserFilesApart); both are empty when the program keeps them
+    // beside itself, as it does in its build folder. Set at start-up.
+    QString UserConfigDir;       // $XDG_CONFIG_HOME/velmora-ripper/: Preferences.ini
+    QString UserProfilesDir;     // $XDG_DATA_HOME/velmora-ripper/Profiles/: the profiles the user saves
     QString FirstStageToolPath;  // mencoder
     QString SecondStageToolPath; // ffmpeg
     QString ProbeToolPath;       // ffprobe, which checks each converted file
@@ -39,11 +45,31 @@ inline TDVDInformation &DVDInfo()
 {
     return AppValues().DVDInfo;
 }
+// The preferences file: beside the program, or in the user's configuration folder.
 inline QString PreferencesPath()
 {
-    return AppValues().ProgramDir + QStringLiteral("Preferences.ini");
+    const TAppValues &app = AppValues();
+    return (app.UserConfigDir.isEmpty() ? app.ProgramDir : app.UserConfigDir) +
+           QStringLiteral("Preferences.ini");
 }
+// The profiles shipped with the program.
 inline QString ProfilesDir()
 {
     return AppValues().ProgramDir + QStringLiteral("Profiles/");
+}
+// Where the profiles that the user changes or saves go: the shipped folder
+// itself when the program keeps the user's files beside itself.
+inline QString SavedProfilesDir()
+{
+    const TAppValues &app = AppValues();
+    return app.UserProfilesDir.isEmpty() ? ProfilesDir() : app.UserProfilesDir;
+}
+// The profile folders in the order a name is looked up in: the user's first,
+// so that a profile the user saved wins over the shipped one of that name.
+inline QStringList ProfileFolders()
+{
+    const TAppValues &app = AppValues();
+    if (app.UserProfilesDir.isEmpty())
+        return {ProfilesDir()};
+    return {app.UserProfilesDir, ProfilesDir()};
 }

@@ -69,10 +69,9 @@ bool RunCommand(int argc, char **argv, int &status)
         }
         // The Output File texts end in the extension of the remembered profile, as in the window.
         ProgramInfo::InitProgramValues(QCoreApplication::applicationDirPath());
-        const QString profile = PreferredProfileName(PreferencesPath(), ProfilesDir());
+        const QString profile = PreferredProfileName(PreferencesPath(), ProfileFolders());
         if (!profile.isEmpty())
-            AppValues().OutputExtension =
-                OutputExtension(ReadProfile(ProfilePath(AppValues().ProgramDir, profile)));
+            AppValues().OutputExtension = OutputExtension(ReadProfile(ProgramProfilePath(profile)));
         AppValues().NameTemplate = PreferredNameTemplate(PreferencesPath());
         status = RunListCommand(QString::fromLocal8Bit(argv[2]), out, err);
         return true;

@@ -137,7 +137,7 @@ void TMainForm::imgStartClick()
                 request.Items.append({*c.Item, *c.Title});
         }
         request.OutputFolder = edtOutputDir->text();
-        request.ProfilePath = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
+        request.ProfilePath = ProgramProfilePath(cmbProfile->currentText());
 
         // The grids are locked for the batch; their rows are taken once.
         QHash<QString, QString> rows;

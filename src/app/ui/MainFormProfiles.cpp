@@ -61,7 +61,7 @@ void TMainForm::SetUpProfiles()
     grids->show();
 
     cmbProfile->clear();
-    for (const QString &name : ListFilesByExtension(ProfilesDir(), QStringLiteral(".apf")))
+    for (const QString &name : ProgramProfileFiles())
         cmbProfile->addItem(StripExtension(name));
     cmbProfile->setCurrentIndex(-1);
 
@@ -105,7 +105,7 @@ void TMainForm::RestoreChoices()
         cmbProfile->setCurrentIndex(index >= 0 && index < cmbProfile->count() ? index : -1);
         cmbProfileChange();
     }
-    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, AppValues().ProgramDir));
+    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, DefaultOutputDir(AppValues().ProgramDir)));
     const int titleColumn = ini.ReadInteger(kMain, kTitleColumnKey, 0);
     if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
         ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
@@ -139,7 +139,7 @@ void TMainForm::cmbProfileChange()
     // extension stay as they are.
     if (!cmbProfile->currentText().isEmpty()) {
         try {
-            ProfileGrids->LoadProfile(ProfilePath(AppValues().ProgramDir, cmbProfile->currentText()));
+            ProfileGrids->LoadProfile(ProgramProfilePath(cmbProfile->currentText()));
         } catch (const TProfileError &error) {
             ShowError(this, error.Text());
         }

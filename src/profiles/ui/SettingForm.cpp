@@ -9,6 +9,8 @@
 #include "tasks/OutputFileName.h"
 #include "tasks/TaskItem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
@@ -192,7 +194,8 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     const QString section = defaults ? kDefault : kMain;
     const QString programDir = AppValues().ProgramDir;
     TNewInifile ini(PreferencesPath());
-    edtOutputDir->setText(ini.ReadString(section, QStringLiteral("Output Path"), programDir));
+    edtOutputDir->setText(
+        ini.ReadString(section, QStringLiteral("Output Path"), DefaultOutputDir(programDir)));
     edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), DefaultWorkDir(programDir)));
     AppValues().WorkDir = AddTrailingBackslash(edtWorkDir->text());
     const int syn = ini.ReadInteger(section, QStringLiteral("Syn Mode"), 0);
@@ -271,9 +274,9 @@ QString TSettingForm::WorkDir()
 
 // ---------------------------------------------------------------- profiles page
 
-bool TSettingForm::LoadProfile(const QString &path)
+bool TSettingForm::LoadProfile(const QString &path, bool writeBack)
 {
-    return ProfileGrids->LoadProfile(path);
+    return ProfileGrids->LoadProfile(path, writeBack);
 }
 
 bool TSettingForm::SaveProfile(const QString &path, QString *error)
@@ -286,13 +289,31 @@ bool TSettingForm::SaveProfileAs(const QString &source, const QString &target, Q
     return ProfileGrids->SaveProfileAs(source, target, error);
 }
 
+bool TSettingForm::SaveProfileEdits(const QString &name, const QString &path, QString *error)
+{
+    const QString target = ProfileSavePath(name);
+    if (target == path)
+        return SaveProfile(path, error);
+    // The user has no copy of this shipped profile yet (it would have been found
+    // first): one is made, and kept only when the edits change something, so
+    // that an OK alone does not tie the user to today's shipped profile.
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!SaveProfileAs(path, target, error))
+        return false;
+    if (SameProfile(ReadProfile(path), ReadProfile(target)))
+        QFile::remove(target);
+    return true;
+}
+
 void TSettingForm::cmbProfileChange()
 {
-    const QString path = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
-    if (cmbProfile->currentText().isEmpty() || !QFileInfo(path).isFile())
+    const QString name = cmbProfile->currentText();
+    const QString path = ProgramProfilePath(name);
+    if (name.isEmpty() || !QFileInfo(path).isFile())
         return;
     try {
-        LoadProfile(path);
+        // A profile that the edits do not go into is only read.
+        LoadProfile(path, path == ProfileSavePath(name));
     } catch (const TProfileError &error) {
         ShowError(this, error.Text());
     }
@@ -308,7 +329,9 @@ bool TSettingForm::RunSaveDialog(QString &fileName)
     dialog.setNameFilter(QStringLiteral("Profiles (*.apf)"));
     dialog.setDefaultSuffix(QStringLiteral("apf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDirectory(ProfilesDir());
+    if (!AppValues().UserProfilesDir.isEmpty())
+        QDir().mkpath(AppValues().UserProfilesDir); // the user's profiles have no folder until the first
+    dialog.setDirectory(SavedProfilesDir());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();
@@ -323,7 +346,7 @@ void TSettingForm::btnSaveAsClick()
     // With no profile chosen there is nothing to copy.
     if (cmbProfile->currentText().isEmpty())
         return;
-    const QString source = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
+    const QString source = ProgramProfilePath(cmbProfile->currentText());
     QString error;
     if (!SaveProfileAs(source, target, &error))
         ShowError(this, error);
@@ -418,8 +441,9 @@ void TSettingForm::btnOKClick()
         ShowError(this, error);
         return;
     }
-    const QString path = ProfilePath(AppValues().ProgramDir, cmbProfile->currentText());
-    if (!cmbProfile->currentText().isEmpty() && QFileInfo(path).isFile() && !SaveProfile(path, &error)) {
+    const QString name = cmbProfile->currentText();
+    const QString path = ProgramProfilePath(name);
+    if (!name.isEmpty() && QFileInfo(path).isFile() && !SaveProfileEdits(name, path, &error)) {
         ShowError(this, error);
         return;
     }
