@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -145,16 +146,38 @@ bool IsWritableFolder(const QString &folder)
     return probe.open();
 }
 
+const char *const InstalledMarkerName = "installed";
+
+bool KeepsUserFilesApart(const QString &programDir)
+{
+    return QFileInfo::exists(AddTrailingBackslash(programDir) + QLatin1String(InstalledMarkerName)) ||
+           !IsWritableFolder(programDir);
+}
+
+QString UserFolder(const char *variable, const QString &fallback)
+{
+    // A relative path in the variable is to be ignored, as if it were not set.
+    QString base = QString::fromLocal8Bit(qgetenv(variable));
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + fallback;
+    return AddTrailingBackslash(QDir::cleanPath(base)) + QStringLiteral("velmora-ripper/");
+}
+
 QString DefaultWorkDir(const QString &programDir)
 {
-    if (IsWritableFolder(programDir))
+    if (!KeepsUserFilesApart(programDir))
         return AddTrailingBackslash(programDir);
-    QString cache = QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME"));
-    if (cache.isEmpty() || QDir::isRelativePath(cache))
-        cache = QDir::homePath() + QStringLiteral("/.cache");
-    const QString folder = cache + QStringLiteral("/velmora-ripper/");
+    const QString folder = UserFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
     QDir().mkpath(folder);
     return folder;
+}
+
+QString DefaultOutputDir(const QString &programDir)
+{
+    if (!KeepsUserFilesApart(programDir))
+        return AddTrailingBackslash(programDir);
+    const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return AddTrailingBackslash(!videos.isEmpty() && QFileInfo(videos).isDir() ? videos : QDir::homePath());
 }
 
 QString AbsolutePath(const QString &path)

@@ -39,10 +39,31 @@ QString DvdPaletteText(const QList<quint32> &palette);
 // permission bits, which say nothing of read-only file systems or of root).
 bool IsWritableFolder(const QString &folder);
 
+// The name of the file that an installation lays beside the executable: that
+// copy of the program is shared by the users of the machine.
+extern const char *const InstalledMarkerName;
+
+// Whether the program in `programDir` keeps each user's files (preferences,
+// profiles, work files) in that user's own folders rather than beside itself:
+// when the folder cannot be written, or when it is an installed copy (one
+// holding InstalledMarkerName), which even root must not fill with its own files.
+bool KeepsUserFilesApart(const QString &programDir);
+
+// The program's folder under one of the user's base folders: the absolute path
+// in the environment variable (XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME),
+// else home + fallback (".config", ".local/share", ".cache"); then
+// "/velmora-ripper/". Not made here.
+QString UserFolder(const char *variable, const QString &fallback);
+
 // The work folder when the preferences name none: the program folder when it
-// is writable, else the user's cache folder ($XDG_CACHE_HOME/velmora-ripper,
-// made when missing). Ends in a separator.
+// keeps the user's files beside itself, else the user's cache folder
+// ($XDG_CACHE_HOME/velmora-ripper, made when missing). Ends in a separator.
 QString DefaultWorkDir(const QString &programDir);
+
+// The output folder when the preferences name none: the program folder when it
+// keeps the user's files beside itself, else the user's videos folder (home
+// when there is none). Ends in a separator.
+QString DefaultOutputDir(const QString &programDir);
 
 // `path` made absolute against the current folder, cleaned; a trailing
 // separator is kept. Empty stays empty.

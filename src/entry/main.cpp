@@ -25,9 +25,10 @@ QString HelpText()
     return QStringLiteral(
                "Velmora DVD to MPEG Ripper %1: rips the titles and chapters of a DVD-Video disc or folder.\n"
                "\n"
-               "usage: velmora-ripper [FOLDER | LIST.tmp]   open the window (with a disc folder, or the "
-               "folders\n"
-               "                                            listed one per line in a .tmp file)\n"
+               "usage: velmora-ripper [FOLDER | IMAGE | LIST.tmp]\n"
+               "                                            open the window (with a disc folder or image,\n"
+               "                                            or the folders listed in a .tmp file)\n"
+               "       velmora-ripper --open-dvd            open the window and its disc chooser\n"
                "       velmora-ripper --list FOLDER         the disc's titles and chapters as JSON\n"
                "       velmora-ripper --rip FOLDER ...      convert without a window (below)\n"
                "       velmora-ripper --help | --version\n"
@@ -69,9 +70,9 @@ bool RunCommand(int argc, char **argv, int &status)
         }
         // The Output File texts end in the extension of the remembered profile, as in the window.
         TSession session = ProgramInfo::StartSession(QCoreApplication::applicationDirPath());
-        const QString profile = PreferredProfileName(session.PreferencesPath(), session.ProfilesDir());
+        const QString profile = PreferredProfileName(session.PreferencesPath(), session.ProfileFolders());
         if (!profile.isEmpty())
-            session.OutputExtension = OutputExtension(ReadProfile(ProfilePath(session.ProgramDir, profile)));
+            session.OutputExtension = OutputExtension(ReadProfile(session.ProfilePath(profile)));
         session.NameTemplate = PreferredNameTemplate(session.PreferencesPath());
         status = RunListCommand(session, QString::fromLocal8Bit(argv[2]), out, err);
         return true;
@@ -111,6 +112,13 @@ bool RunCommand(int argc, char **argv, int &status)
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
         status = RunRipCommand(session, arguments, out, err);
+        return true;
+    }
+    if (command == QLatin1String("--open-dvd")) {
+        if (argc == 2)
+            return false; // the window takes it from here
+        std::fprintf(stderr, "usage: velmora-ripper --open-dvd\n");
+        status = 2;
         return true;
     }
     if (command.startsWith(QLatin1String("--"))) {

@@ -438,7 +438,12 @@ TRoad PreferredRoad(const QString &preferencesPath)
 
 QString PreferredProfileName(const QString &preferencesPath, const QString &profilesDir)
 {
-    const QStringList files = ListFilesByExtension(profilesDir, QStringLiteral(".apf"));
+    return PreferredProfileName(preferencesPath, QStringList{profilesDir});
+}
+
+QString PreferredProfileName(const QString &preferencesPath, const QStringList &profileFolders)
+{
+    const QStringList files = ListProfileFiles(profileFolders);
     const int index = TIniFile(preferencesPath).ReadInteger(kMain, QStringLiteral("Profile"), 0);
     return index >= 0 && index < files.size() ? StripExtension(files.at(index)) : QString();
 }
@@ -681,10 +686,10 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
         return argumentError(QStringLiteral("the work folder '%1' does not exist").arg(args.WorkDir));
 
     const QString preferences = app.PreferencesPath();
-    const QStringList profileFiles = ListFilesByExtension(app.ProfilesDir(), QStringLiteral(".apf"));
+    const QStringList profileFiles = app.ProfileFiles();
     QString profileName;
     if (args.Profile.isEmpty()) {
-        profileName = PreferredProfileName(preferences, app.ProfilesDir());
+        profileName = PreferredProfileName(preferences, app.ProfileFolders());
         if (profileName.isEmpty())
             return argumentError(
                 QStringLiteral("no profile is chosen in the preferences; name one with --profile"));
@@ -702,12 +707,12 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
             QString known;
             for (const QString &file : profileFiles)
                 known += QStringLiteral("\n  ") + StripExtension(file);
-            return argumentError(
-                QStringLiteral("there is no profile '%1' in %2; the profiles are:%3")
-                    .arg(args.Profile, app.ProfilesDir(), known.isEmpty() ? QStringLiteral(" (none)") : known));
+            return argumentError(QStringLiteral("there is no profile '%1' in %2; the profiles are:%3")
+                                     .arg(args.Profile, app.ProfileFolders().join(QStringLiteral(" or ")),
+                                          known.isEmpty() ? QStringLiteral(" (none)") : known));
         }
     }
-    const QString profilePath = ProfilePath(app.ProgramDir, profileName);
+    const QString profilePath = app.ProfilePath(profileName);
     if (!QFileInfo(profilePath).isFile())
         return argumentError(QStringLiteral("the profile file '%1' does not exist").arg(profilePath));
 

@@ -80,8 +80,10 @@ TRoad PreferredRoad(const QString &preferencesPath);
 QString PreferredNameTemplate(const QString &preferencesPath);
 
 // The profile remembered in the preferences (Main/Profile, a position in the
-// sorted list of profiles in `profilesDir`); empty when it names none.
+// sorted list of profiles in `profilesDir`, or in ListProfileFiles of
+// `profileFolders`); empty when it names none.
 QString PreferredProfileName(const QString &preferencesPath, const QString &profilesDir);
+QString PreferredProfileName(const QString &preferencesPath, const QStringList &profileFolders);
 
 // The work folder of the preferences (Main/"Work Dir", the program folder when missing).
 QString PreferredWorkDir(const QString &preferencesPath, const QString &programDir);

@@ -51,6 +51,12 @@ TEST(CommandLine, HelpVersionAndUnknownSwitches)
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out, "velmora-ripper 2.0\n");
 
+    // The desktop entry's "Open DVD" action opens the window with the disc chooser: it takes no path.
+    const TRun openDvd = RunProgram({"--open-dvd", "/some/folder"});
+    EXPECT_EQ(openDvd.Status, 2);
+    EXPECT_TRUE(openDvd.Err.contains(QStringLiteral("usage: velmora-ripper --open-dvd")))
+        << openDvd.Err.toStdString();
+
     for (const char *wrong : {"--frobnicate", "--lsit"}) {
         const TRun run = RunProgram({wrong, "/some/folder"});
         EXPECT_EQ(run.Status, 2) << wrong;

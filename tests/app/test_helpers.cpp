@@ -1,10 +1,26 @@
 #include "base/Helpers.h"
+#include "core/session/ProgramInfo.h"
+#include "core/session/Session.h"
+#include "support/ScopedEnv.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+
+namespace {
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+} // namespace
 
 TEST(FormatSeconds, RoundsHalvesToEvenAndPadsFields)
 {
@@ -102,4 +118,77 @@ TEST(SplitCommaList, TakesOnlyTextsThatACommaEnds)
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplitCommaList(QString::fromLatin1(c.text)), c.items) << c.text;
+}
+
+// Where the user's own files go: beside a program run from its own (writable)
+// folder, in the user's folders for an installed copy (marked as such, or a
+// folder the user cannot write).
+TEST(UserFiles, AnInstalledProgramKeepsThemInTheUsersFolders)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray realHome = qgetenv("HOME");
+    struct THomeBack
+    {
+        QByteArray home;
+        ~THomeBack() { qputenv("HOME", home); }
+    } homeBack{realHome};
+    TScopedEnv env({{"HOME", home.toLocal8Bit()},
+                    {"XDG_CONFIG_HOME", QByteArray()},
+                    {"XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toLocal8Bit()},
+                    {"XDG_CACHE_HOME", QByteArray("relative/is/ignored")}});
+    const QString config = home + QStringLiteral("/.config/velmora-ripper/");
+    const QString data = dir.filePath(QStringLiteral("data/velmora-ripper/"));
+    const QString cache = home + QStringLiteral("/.cache/velmora-ripper/");
+
+    const struct
+    {
+        const char *name;
+        bool marked, readOnly, apart;
+    } cases[] = {
+        {"build folder", false, false, false},
+        {"installed copy", true, false, true},
+        {"read-only folder", false, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString program = dir.filePath(QString::fromLatin1(c.name)) + QLatin1Char('/');
+        ASSERT_TRUE(QDir().mkpath(program));
+        if (c.marked)
+            WriteFile(program + QLatin1String(InstalledMarkerName), "");
+        if (c.readOnly)
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (c.readOnly && IsWritableFolder(program)) {
+            QFile::setPermissions(program,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            continue; // root writes anywhere: the case cannot be made here
+        }
+        EXPECT_EQ(KeepsUserFilesApart(program), c.apart);
+        const TSession session = ProgramInfo::StartSession(program);
+        EXPECT_EQ(session.ProgramDir, program);
+        EXPECT_EQ(session.PreferencesPath(), (c.apart ? config : program) + QStringLiteral("Preferences.ini"));
+        EXPECT_EQ(session.ProfilesDir(), program + QStringLiteral("Profiles/"));
+        EXPECT_EQ(session.SavedProfilesDir(), c.apart ? data + QStringLiteral("Profiles/") : session.ProfilesDir());
+        EXPECT_EQ(session.ProfileFolders(),
+                  c.apart ? QStringList({data + QStringLiteral("Profiles/"), session.ProfilesDir()})
+                          : QStringList({session.ProfilesDir()}));
+        EXPECT_EQ(DefaultWorkDir(program), c.apart ? cache : program);
+        EXPECT_EQ(DefaultOutputDir(program), c.apart ? home + QLatin1Char('/') : program);
+        if (c.apart) {
+            // The preferences can be written at once; the other folders are made when used.
+            EXPECT_TRUE(QFileInfo(config).isDir());
+            EXPECT_TRUE(QFileInfo(cache).isDir());
+            EXPECT_FALSE(QFileInfo::exists(data));
+            // The user's videos folder, once there is one, is where the outputs go.
+            ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/Videos")));
+            EXPECT_EQ(DefaultOutputDir(program), home + QStringLiteral("/Videos/"));
+            QDir(home + QStringLiteral("/Videos")).removeRecursively();
+        }
+        // Nothing of the user's was left beside the program.
+        EXPECT_EQ(QDir(program).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  c.marked ? QStringList({QLatin1String(InstalledMarkerName)}) : QStringList());
+        QFile::setPermissions(program,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }

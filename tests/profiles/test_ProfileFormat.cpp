@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 namespace {
 void WriteText(const QString &path, const QByteArray &text)
 {
@@ -52,6 +55,83 @@ TEST(ProfilePath, FindsTheListedFileWhateverTheCaseOfItsExtension)
     EXPECT_EQ(ReadProfile(ProfilePath(programDir, QStringLiteral("c"))).Type, QStringLiteral("webm"));
     EXPECT_EQ(ProfilePath(programDir, QStringLiteral("none")),
               programDir + QStringLiteral("Profiles/none.apf"));
+}
+
+// An installed program reads profiles from the user's folder and from the
+// shipped one: one list, the user's file winning over a shipped file of the
+// same name (letter case aside), and each name read from the file listed.
+TEST(ListProfileFiles, TheUsersProfilesHideShippedOnesOfTheSameName)
+{
+    QTemporaryDir dir;
+    const QString user = dir.filePath(QStringLiteral("user")) + QLatin1Char('/');
+    const QString shipped = dir.filePath(QStringLiteral("shipped")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(user) && QDir().mkpath(shipped));
+    const struct
+    {
+        QString folder;
+        const char *name;
+        const char *type;
+    } files[] = {
+        {user, "clip.apf", "mkv"},     {user, "Mine.APF", "webm"},   {shipped, "Clip.apf", "avi"},
+        {shipped, "Other.apf", "mp4"}, {shipped, "mine.apf", "mpg"}, {shipped, "Zed.apf", "mov"},
+    };
+    for (const auto &f : files)
+        WriteText(f.folder + QLatin1String(f.name), QByteArray("[Main]\r\nType=") + f.type + "\r\n");
+
+    EXPECT_EQ(ListProfileFiles({user, shipped}),
+              QStringList({"clip.apf", "Mine.APF", "Other.apf", "Zed.apf"}));
+    // One folder lists as ListFilesByExtension does; a missing user folder adds nothing.
+    EXPECT_EQ(ListProfileFiles({shipped}), ListFilesByExtension(shipped, QStringLiteral(".apf")));
+    EXPECT_EQ(ListProfileFiles({dir.filePath(QStringLiteral("none/")), shipped}),
+              ListFilesByExtension(shipped, QStringLiteral(".apf")));
+
+    const struct
+    {
+        const char *name;
+        QString path;
+        const char *type;
+    } lookups[] = {
+        {"Clip", user + "clip.apf", "mkv"},  {"clip", user + "clip.apf", "mkv"},
+        {"mine", user + "Mine.APF", "webm"}, {"Other", shipped + "Other.apf", "mp4"},
+        {"zed", shipped + "Zed.apf", "mov"}, {"Gone", shipped + "Gone.apf", "mp4"},
+    };
+    for (const auto &l : lookups) {
+        const QString path = FindProfilePath({user, shipped}, QLatin1String(l.name));
+        EXPECT_EQ(path, l.path) << l.name;
+        EXPECT_EQ(ReadProfile(path).Type, QLatin1String(l.type)) << l.name;
+    }
+}
+
+// Whether an edit changed anything is told field by field.
+TEST(SameProfile, EveryFieldCounts)
+{
+    TProfile base;
+    base.Type = QStringLiteral("avi");
+    TProfileParameter p;
+    p.Name = QStringLiteral("Bit Rate");
+    p.Sort = 1;
+    p.Cmd = QStringLiteral("-b");
+    p.List = false;
+    p.Caption = p.Value = QStringLiteral("800000");
+    base.Parameters = {p};
+    EXPECT_TRUE(SameProfile(base, base));
+    const std::function<void(TProfile &)> changes[] = {
+        [](TProfile &c) { c.Type = QStringLiteral("mkv"); },
+        [](TProfile &c) { c.Parameters.append(c.Parameters.first()); },
+        [](TProfile &c) { c.Parameters[0].Name = QStringLiteral("Rate"); },
+        [](TProfile &c) { c.Parameters[0].Sort = 2; },
+        [](TProfile &c) { c.Parameters[0].ReadOnly = true; },
+        [](TProfile &c) { c.Parameters[0].Cmd = QStringLiteral("-b:v"); },
+        [](TProfile &c) { c.Parameters[0].List = true; },
+        [](TProfile &c) { c.Parameters[0].Caption = QStringLiteral("1200000"); },
+        [](TProfile &c) { c.Parameters[0].Value = QStringLiteral("1200000"); },
+        [](TProfile &c) { c.Parameters[0].Index = 3; },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        TProfile changed = base;
+        changes[i](changed);
+        EXPECT_FALSE(SameProfile(base, changed)) << "change " << i;
+    }
 }
 
 TEST(ReadProfile, DefaultsAndTypes)

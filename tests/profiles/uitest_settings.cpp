@@ -480,6 +480,77 @@ private Q_SLOTS:
         QCOMPARE(m_mainProfileChanges, 1);
     }
 
+    // An installed program: the preferences and the profiles the user changes
+    // live in the user's folders; a shipped profile is only ever read.
+    void anInstalledProgramWritesOnlyTheUsersCopies()
+    {
+        const QString user = m_dir->path() + QStringLiteral("/home/");
+        m_session.UserConfigDir = user + QStringLiteral("config/");
+        m_session.UserProfilesDir = user + QStringLiteral("data/Profiles/");
+        QVERIFY(QDir().mkpath(m_session.UserConfigDir));
+        const QString copy = m_session.UserProfilesDir + QStringLiteral("Clip.apf");
+        // Bare line feeds, which a write back would turn into CR LF.
+        const QByteArray shipped = QByteArray(ClipProfile).replace("\r\n", "\n");
+        WriteBytes(Profile(QStringLiteral("Clip")), shipped);
+
+        auto form = MakeForm(QByteArray());
+        form->show();
+        form->pgcSetting->setCurrentIndex(1);
+        form->cmbProfile->setCurrentIndex(0);
+        form->cmbProfileChange();
+        TValueListEditor *video = form->ProfileGrids->vleVideo;
+        QCOMPARE(video->Values(QStringLiteral("Bit Rate")), QStringLiteral("800000"));
+        // OK without an edit: the preferences in the user's folder, no copy of the profile.
+        form->btnOK->click();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(QFile::exists(m_session.UserConfigDir + QStringLiteral("Preferences.ini")));
+        QVERIFY(!QFile::exists(Prefs()));
+        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(ReadBytes(Profile(QStringLiteral("Clip"))), shipped);
+        QCOMPARE(m_mainProfileChanges, 1);
+
+        // An edit goes into the user's copy, which the profile's name reads from then on.
+        form->show();
+        form->cmbProfileChange();
+        video->SetValue(video->FindRow(QStringLiteral("Bit Rate")), QStringLiteral("1200000"));
+        form->btnOK->click();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(ReadBytes(copy).contains("Caption=1200000\r\nValue=1200000\r\n"));
+        QCOMPARE(ReadBytes(Profile(QStringLiteral("Clip"))), shipped);
+        QCOMPARE(m_mainProfileChanges, 2);
+        form->show();
+        form->cmbProfile->setCurrentIndex(1);
+        form->cmbProfileChange();
+        form->cmbProfile->setCurrentIndex(0);
+        form->cmbProfileChange();
+        QCOMPARE(video->Values(QStringLiteral("Bit Rate")), QStringLiteral("1200000"));
+    }
+
+    void aUsersProfileFolderThatCannotBeMadeIsSaidAndKeepsTheDialogOpen()
+    {
+        // A file where the user's data folder should be.
+        const QString blocker = m_dir->path() + QStringLiteral("/blocker");
+        WriteBytes(blocker, "x");
+        m_session.UserConfigDir = m_dir->path() + QStringLiteral("/config/");
+        m_session.UserProfilesDir = blocker + QStringLiteral("/Profiles/");
+        QVERIFY(QDir().mkpath(m_session.UserConfigDir));
+        auto form = MakeForm(QByteArray());
+        form->show();
+        form->cmbProfile->setCurrentIndex(0);
+        form->cmbProfileChange();
+        TValueListEditor *video = form->ProfileGrids->vleVideo;
+        video->SetValue(video->FindRow(QStringLiteral("Bit Rate")), QStringLiteral("64000"));
+        form->btnOK->click();
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().icon, QMessageBox::Critical);
+        QVERIFY2(m_messages.first().text.startsWith(QStringLiteral("Cannot create file \"%1\". ")
+                                                        .arg(blocker + QStringLiteral("/Profiles/Clip.apf"))),
+                 qPrintable(m_messages.first().text));
+        QVERIFY(form->isVisible());
+        QCOMPARE(ReadBytes(Profile(QStringLiteral("Clip"))), ClipProfile);
+        QCOMPARE(m_mainProfileChanges, 0);
+    }
+
     void saveAsReplacesAnExistingFileWithTheEdits()
     {
         auto form = MakeForm(QByteArray());

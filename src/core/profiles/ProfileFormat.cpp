@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -29,9 +30,8 @@ QStringList ListFilesByExtension(const QString &folder, const QString &extension
     return names;
 }
 
-QString ProfilePath(const QString &programDir, const QString &displayName)
+QString ProfileFileIn(const QString &folder, const QString &displayName)
 {
-    const QString folder = programDir + QStringLiteral("Profiles/");
     const QString name = displayName + QStringLiteral(".apf");
     // The listing accepts "c.APF" as the profile "c"; on a file system that
     // tells letter case apart, the path must name that file as it is spelt.
@@ -42,6 +42,57 @@ QString ProfilePath(const QString &programDir, const QString &displayName)
                 return folder + entry;
     }
     return folder + name;
+}
+
+QString ProfilePath(const QString &programDir, const QString &displayName)
+{
+    return ProfileFileIn(programDir + QStringLiteral("Profiles/"), displayName);
+}
+
+QStringList ListProfileFiles(const QStringList &folders)
+{
+    const auto key = [](const QString &name) {
+        return name.left(name.lastIndexOf(QLatin1Char('.'))).toLower();
+    };
+    QStringList names;
+    QSet<QString> taken; // the display names of the folders before, in lower case
+    for (const QString &folder : folders) {
+        const QStringList own = ListFilesByExtension(folder, QStringLiteral(".apf"));
+        for (const QString &name : own)
+            if (!taken.contains(key(name)))
+                names.append(name);
+        for (const QString &name : own)
+            taken.insert(key(name));
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+QString FindProfilePath(const QStringList &folders, const QString &displayName)
+{
+    for (const QString &folder : folders) {
+        const QString path = ProfileFileIn(folder, displayName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return folders.isEmpty() ? QString() : ProfileFileIn(folders.last(), displayName);
+}
+
+bool SameProfile(const TProfile &a, const TProfile &b)
+{
+    if (a.Type != b.Type || a.Parameters.size() != b.Parameters.size())
+        return false;
+    for (int i = 0; i < a.Parameters.size(); ++i) {
+        const TProfileParameter &p = a.Parameters.at(i);
+        const TProfileParameter &q = b.Parameters.at(i);
+        if (p.Name != q.Name || p.Sort != q.Sort || p.ReadOnly != q.ReadOnly || p.Cmd != q.Cmd ||
+            p.List != q.List || p.Caption != q.Caption || p.Value != q.Value || p.Index != q.Index)
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -29,9 +29,26 @@ private:
 // folder gives an empty list.
 QStringList ListFilesByExtension(const QString &folder, const QString &extension);
 
-// ProgramDir + "Profiles/" + name + ".apf": a profile's path, always rebuilt
+// folder + name + ".apf", or the file of the folder whose name differs from
+// that only in letter case ("c.APF" for "c"): a profile's path, always rebuilt
 // from its display name.
+QString ProfileFileIn(const QString &folder, const QString &displayName);
+
+// ProfileFileIn(ProgramDir + "Profiles/", name): a shipped profile's path.
 QString ProfilePath(const QString &programDir, const QString &displayName);
+
+// The profile files (names without folder) of several folders as one list:
+// ListFilesByExtension of each, where a profile of an earlier folder hides the
+// one of a later folder whose display name differs at most in letter case;
+// sorted as ListFilesByExtension sorts.
+QStringList ListProfileFiles(const QStringList &folders);
+
+// The path of the profile in the first of folders that holds it; in the last
+// folder when none does (a path that names no file).
+QString FindProfilePath(const QStringList &folders, const QString &displayName);
+
+// Whether two profiles say the same: their type and every field of every parameter.
+bool SameProfile(const TProfile &a, const TProfile &b);
 
 // Reads a profile as the main window and the conversion do, through TIniFile.
 // A missing file reads as an empty profile (Type "mp4", no parameters); callers

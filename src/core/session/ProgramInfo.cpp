@@ -54,6 +54,14 @@ TSession StartSession(const QString &programDir)
 {
     TSession app;
     app.ProgramDir = AddTrailingBackslash(QDir::cleanPath(programDir));
+    // Decided once: a shared, installed copy writes nothing beside itself.
+    if (KeepsUserFilesApart(app.ProgramDir)) {
+        app.UserConfigDir = UserFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+        app.UserProfilesDir =
+            UserFolder("XDG_DATA_HOME", QStringLiteral(".local/share")) + QStringLiteral("Profiles/");
+        // The preferences are written without asking for their folder first.
+        QDir().mkpath(app.UserConfigDir);
+    }
     app.FirstStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("mencoder"));
     app.SecondStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffmpeg"));
     app.ProbeToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffprobe"));

@@ -23,9 +23,10 @@ QString Website();
 std::array<TOtherProduct, 3> OtherProducts();
 
 // Start-up: a session for a program whose files lie in `programDir` (the
-// executable's folder; tests give a folder of their own): the tool paths, the
-// version text from Preferences.ini, the help file and the disc reader (the
-// executable itself, when it lies there).
+// executable's folder; tests give a folder of their own): where the user's
+// own files go (beside the program, or the user's folders for an installed
+// copy), the tool paths, the version text from Preferences.ini, the help file
+// and the disc reader (the executable itself, when it lies there).
 TSession StartSession(const QString &programDir);
 
 // The folder's tool when it is executable there, else the name for a PATH lookup.

@@ -1,5 +1,7 @@
 #include "core/session/Session.h"
 
+#include "core/profiles/ProfileFormat.h"
+
 #include <QDate>
 
 namespace {
@@ -10,6 +12,21 @@ QString ToolOrDefault(const QString &path, const QString &name)
 }
 
 } // namespace
+
+QStringList TSession::ProfileFiles() const
+{
+    return ListProfileFiles(ProfileFolders());
+}
+
+QString TSession::ProfilePath(const QString &displayName) const
+{
+    return FindProfilePath(ProfileFolders(), displayName);
+}
+
+QString TSession::ProfileSavePath(const QString &displayName) const
+{
+    return ProfileFileIn(SavedProfilesDir(), displayName);
+}
 
 TBatchRequest DefaultBatchRequest(const TSession &session)
 {

@@ -139,7 +139,7 @@ void TMainForm::imgStartClick()
                 request.Items.append({*c.Item, *c.Title});
         }
         request.OutputFolder = edtOutputDir->text();
-        request.ProfilePath = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
+        request.ProfilePath = m_session.ProfilePath(cmbProfile->currentText());
 
         // The grids are locked for the batch; their rows are taken once.
         QHash<QString, QString> rows;

@@ -47,7 +47,7 @@ QStringList CommandLineInputs(const QStringList &arguments)
 void TMainForm::SetUpProfiles()
 {
     cmbProfile->clear();
-    for (const QString &name : ListFilesByExtension(m_session.ProfilesDir(), QStringLiteral(".apf")))
+    for (const QString &name : m_session.ProfileFiles())
         cmbProfile->addItem(StripExtension(name));
     cmbProfile->setCurrentIndex(-1);
 
@@ -91,7 +91,7 @@ void TMainForm::RestoreChoices()
         cmbProfile->setCurrentIndex(index >= 0 && index < cmbProfile->count() ? index : -1);
         cmbProfileChange();
     }
-    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, m_session.ProgramDir));
+    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, DefaultOutputDir(m_session.ProgramDir)));
     const int titleColumn = ini.ReadInteger(kMain, kTitleColumnKey, 0);
     if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
         ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
@@ -125,7 +125,7 @@ void TMainForm::cmbProfileChange()
     // extension stay as they are.
     if (!cmbProfile->currentText().isEmpty()) {
         try {
-            if (ProfileGrids->LoadProfile(ProfilePath(m_session.ProgramDir, cmbProfile->currentText())))
+            if (ProfileGrids->LoadProfile(m_session.ProfilePath(cmbProfile->currentText())))
                 m_session.OutputExtension = ProfileGrids->OutputExtension();
         } catch (const TProfileError &error) {
             ShowError(this, error.Text());

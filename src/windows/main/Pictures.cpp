@@ -306,4 +306,69 @@ QPixmap Glyph(const QString &name)
     return pixmap;
 }
 
+void PaintProgramIcon(QPainter &p, qreal size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 256.0, size / 256.0);
+
+    // The disc, as on the start picture.
+    const QPointF c(116, 116);
+    const qreal r = 108;
+    QRadialGradient disc(c, r);
+    disc.setColorAt(0.0, QColor(255, 255, 255));
+    disc.setColorAt(0.35, QColor(214, 226, 245));
+    disc.setColorAt(0.7, QColor(176, 200, 236));
+    disc.setColorAt(1.0, QColor(150, 178, 222));
+    p.setPen(QPen(kSteel, 8));
+    p.setBrush(disc);
+    p.drawEllipse(c, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 110), 4));
+    for (const qreal k : {0.45, 0.62, 0.79})
+        p.drawEllipse(c, r * k, r * k);
+    QPainterPath sweep;
+    sweep.moveTo(c);
+    sweep.arcTo(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 20, 40);
+    sweep.closeSubpath();
+    p.fillPath(sweep, QColor(255, 255, 255, 90));
+    p.setPen(QPen(kSteel, 6));
+    p.setBrush(QColor(236, 242, 250));
+    p.drawEllipse(c, 24, 24);
+
+    // The green Start badge: what the program makes of the disc.
+    const QPointF b(190, 190);
+    const qreal br = 60;
+    const QColor green(46, 150, 74);
+    QLinearGradient fill(b.x(), b.y() - br, b.x(), b.y() + br);
+    fill.setColorAt(0, green.lighter(125));
+    fill.setColorAt(1, green.darker(130));
+    p.setPen(QPen(green.darker(170), 6));
+    p.setBrush(fill);
+    p.drawEllipse(b, br, br);
+    QPainterPath play;
+    play.moveTo(b.x() - 20, b.y() - 32);
+    play.lineTo(b.x() + 34, b.y());
+    play.lineTo(b.x() - 20, b.y() + 32);
+    play.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(play);
+    p.restore();
+}
+
+QIcon ProgramIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        PaintProgramIcon(p, size);
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 } // namespace Pictures

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 
 #include <array>
@@ -23,4 +24,9 @@ QPixmap TitleIcon();
 QPixmap ChapterIcon();
 // Small glyphs of the tool buttons.
 QPixmap Glyph(const QString &name);
+// The program's own icon, a disc with the green Start badge, painted into the
+// square (0, 0, size, size): the window's icon, and the desktop's icons that
+// tools/draw-icons makes of it (PNG at each size, SVG).
+void PaintProgramIcon(QPainter &painter, qreal size);
+QIcon ProgramIcon();
 } // namespace Pictures

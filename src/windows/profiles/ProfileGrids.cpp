@@ -150,7 +150,7 @@ void TProfileGrids::ToggleGrid(QPushButton *button, TValueListEditor *grid)
     }
 }
 
-bool TProfileGrids::LoadProfile(const QString &path)
+bool TProfileGrids::LoadProfile(const QString &path, bool writeBack)
 {
     if (!QFileInfo(path).isFile())
         return false;
@@ -191,7 +191,7 @@ bool TProfileGrids::LoadProfile(const QString &path)
     }
     SetGridHeights();
 
-    if (ini) {
+    if (ini && writeBack) {
         QString error;
         if (!ini->UpdateAndFree(&error))
             throw TProfileError(error);

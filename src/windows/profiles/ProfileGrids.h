@@ -49,8 +49,10 @@ public:
     // row with an empty value. A first parameter that names no grid (Sort not
     // 1, 2 or 3) ends the loading quietly with the rows read so far. The
     // Settings kind throws TProfileError with 'Cannot create file "..." ...'
-    // when it cannot write the file back (the grids are filled all the same).
-    bool LoadProfile(const QString &path);
+    // when it cannot write the file back (the grids are filled all the same);
+    // it writes nothing when writeBack is false (a profile that is only read,
+    // such as a shipped one of an installed program).
+    bool LoadProfile(const QString &path, bool writeBack = true);
 
     // The extension set by the last LoadProfile of the main window's kind.
     QString OutputExtension() const { return m_outputExtension; }

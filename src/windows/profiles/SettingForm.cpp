@@ -9,6 +9,8 @@
 #include "core/tasks/OutputFileName.h"
 #include "core/tasks/TaskItem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
@@ -195,7 +197,8 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     const QString section = defaults ? kDefault : kMain;
     const QString programDir = m_session.ProgramDir;
     TNewInifile ini(m_session.PreferencesPath());
-    edtOutputDir->setText(ini.ReadString(section, QStringLiteral("Output Path"), programDir));
+    edtOutputDir->setText(
+        ini.ReadString(section, QStringLiteral("Output Path"), DefaultOutputDir(programDir)));
     edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), DefaultWorkDir(programDir)));
     m_session.WorkDir = AddTrailingBackslash(edtWorkDir->text());
     const int syn = ini.ReadInteger(section, QStringLiteral("Syn Mode"), 0);
@@ -275,9 +278,9 @@ QString TSettingForm::WorkDir() const
 
 // ---------------------------------------------------------------- profiles page
 
-bool TSettingForm::LoadProfile(const QString &path)
+bool TSettingForm::LoadProfile(const QString &path, bool writeBack)
 {
-    return ProfileGrids->LoadProfile(path);
+    return ProfileGrids->LoadProfile(path, writeBack);
 }
 
 bool TSettingForm::SaveProfile(const QString &path, QString *error)
@@ -290,13 +293,31 @@ bool TSettingForm::SaveProfileAs(const QString &source, const QString &target, Q
     return ProfileGrids->SaveProfileAs(source, target, error);
 }
 
+bool TSettingForm::SaveProfileEdits(const QString &name, const QString &path, QString *error)
+{
+    const QString target = m_session.ProfileSavePath(name);
+    if (target == path)
+        return SaveProfile(path, error);
+    // The user has no copy of this shipped profile yet (it would have been found
+    // first): one is made, and kept only when the edits change something, so
+    // that an OK alone does not tie the user to today's shipped profile.
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!SaveProfileAs(path, target, error))
+        return false;
+    if (SameProfile(ReadProfile(path), ReadProfile(target)))
+        QFile::remove(target);
+    return true;
+}
+
 void TSettingForm::cmbProfileChange()
 {
-    const QString path = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
-    if (cmbProfile->currentText().isEmpty() || !QFileInfo(path).isFile())
+    const QString name = cmbProfile->currentText();
+    const QString path = m_session.ProfilePath(name);
+    if (name.isEmpty() || !QFileInfo(path).isFile())
         return;
     try {
-        LoadProfile(path);
+        // A profile that the edits do not go into is only read.
+        LoadProfile(path, path == m_session.ProfileSavePath(name));
     } catch (const TProfileError &error) {
         ShowError(this, error.Text());
     }
@@ -312,7 +333,9 @@ bool TSettingForm::RunSaveDialog(QString &fileName)
     dialog.setNameFilter(QStringLiteral("Profiles (*.apf)"));
     dialog.setDefaultSuffix(QStringLiteral("apf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDirectory(m_session.ProfilesDir());
+    if (!m_session.UserProfilesDir.isEmpty())
+        QDir().mkpath(m_session.UserProfilesDir); // the user's profiles have no folder until the first
+    dialog.setDirectory(m_session.SavedProfilesDir());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     fileName = dialog.selectedFiles().first();
@@ -327,7 +350,7 @@ void TSettingForm::btnSaveAsClick()
     // With no profile chosen there is nothing to copy.
     if (cmbProfile->currentText().isEmpty())
         return;
-    const QString source = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
+    const QString source = m_session.ProfilePath(cmbProfile->currentText());
     QString error;
     if (!SaveProfileAs(source, target, &error))
         ShowError(this, error);
@@ -422,8 +445,9 @@ void TSettingForm::btnOKClick()
         ShowError(this, error);
         return;
     }
-    const QString path = ProfilePath(m_session.ProgramDir, cmbProfile->currentText());
-    if (!cmbProfile->currentText().isEmpty() && QFileInfo(path).isFile() && !SaveProfile(path, &error)) {
+    const QString name = cmbProfile->currentText();
+    const QString path = m_session.ProfilePath(name);
+    if (!name.isEmpty() && QFileInfo(path).isFile() && !SaveProfileEdits(name, path, &error)) {
         ShowError(this, error);
         return;
     }

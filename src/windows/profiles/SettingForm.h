@@ -85,8 +85,13 @@ public:
     bool SavePreferences(QString *error = nullptr);
 
     // The profile grids of the Profiles page; see TProfileGrids.
-    bool LoadProfile(const QString &path);
+    bool LoadProfile(const QString &path, bool writeBack = true);
     bool SaveProfile(const QString &path, QString *error = nullptr);
+    // Saves the grids into the profile named `name`, read from `path`. When the
+    // program keeps the user's profiles apart and path is a shipped profile, the
+    // edits go into the user's own copy (ProfileSavePath), which is made only
+    // when they change something; the shipped file is never written.
+    bool SaveProfileEdits(const QString &name, const QString &path, QString *error = nullptr);
     bool SaveProfileAs(const QString &source, const QString &target, QString *error = nullptr);
 
     // The handlers.
