@@ -3,6 +3,9 @@
 // itself), each checked with ffprobe.
 
 #include "core/conversion/BatchDriver.h"
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/profiles/ProfileFormat.h"
+#include "support/MediaProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +135,74 @@ TEST(EndToEnd, RealToolsConvertAChapterAndAWholeTitle)
         EXPECT_NEAR(duration, e.second, 0.5);
         EXPECT_TRUE(streams.contains("video")) << streams.toStdString();
         EXPECT_TRUE(streams.contains("audio")) << streams.toStdString();
+    }
+}
+
+// A profile that sets a 16:9 frame of its own (640x360) keeps a 16:9 disc's
+// shape on either road: the two-stage road showed that frame at 5:4.
+TEST(EndToEnd, AProfilesOwnFrameKeepsTheDiscsShape)
+{
+    const QString film = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
+    if (!QFile::exists(film + "/VIDEO_TS/VIDEO_TS.IFO"))
+        GTEST_SKIP() << "test discs not built: " << film.toStdString();
+    QTemporaryDir dir;
+    const QString out = dir.path() + "/out", work = dir.path() + "/work";
+    QDir().mkpath(out);
+    QDir().mkpath(work);
+    const QString profile = dir.path() + "/Frame.apf";
+    {
+        QFile f(profile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Main]\r\nType=mp4\r\nPara=3\r\n0=Video Size\r\n1=Video Bitrate\r\n2=Sample Rate\r\n"
+                "[Video Size]\r\nSort=1\r\nList=0\r\nReadOnly=1\r\ncmd=-s\r\nCaption=640x360\r\n"
+                "Value=640x360\r\n[Video Bitrate]\r\nSort=1\r\nList=0\r\ncmd=-b:v\r\nCaption=1500k\r\n"
+                "[Sample Rate]\r\nSort=2\r\ncmd=-ar\r\nCaption=48000,\r\nValue=48000,\r\n");
+    }
+    TDiscReport report;
+    const QList<TTitleNode> titles = LoadDvdTitles(film, {}, {}, nullptr, &report);
+    ASSERT_FALSE(titles.isEmpty()) << report.Error.toStdString();
+    TaskItem title = titles.first().title;
+    title.TrimStart = 1;
+    title.TrimStartText = "00:00:01";
+    title.TrimEnd = 3;
+    title.TrimEndText = "00:00:03";
+    title.OutputName = "Frame";
+
+    for (const TRoad road : {TRoad::TwoStage, TRoad::Direct}) {
+        SCOPED_TRACE(RoadName(road).toStdString());
+        TBatchRequest r;
+        r.Items = {{title, title}};
+        r.OutputFolder = out;
+        r.ProfilePath = profile;
+        r.GridText = ProfileOwnValues(ReadProfile(profile));
+        r.OutputExtension = ".mp4";
+        r.VideoTsPath = report.Info.VideoTsPath;
+        r.FrameRate = report.Info.FrameRate;
+        r.WorkDir = work;
+        r.ProgramDir = dir.path() + "/";
+        r.Road = road;
+        r.ReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        r.FirstStageTool = "mencoder";
+        r.SecondStageTool = "ffmpeg";
+        r.Overwrite = TOverwriteMode::Overwrite;
+
+        QuietView view;
+        NoPower power;
+        TBatchDriver driver(view, power);
+        TBatchSummary summary;
+        QEventLoop loop;
+        QObject::connect(&driver, &TBatchDriver::batchFinished, [&](const TBatchSummary &s) {
+            summary = s;
+            loop.quit();
+        });
+        ASSERT_TRUE(driver.Start(r));
+        QTimer::singleShot(240000, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_EQ(summary.Outcome, TBatchOutcome::Completed) << view.messages.join('\n').toStdString();
+        const QString file = out + "/Frame.mp4";
+        EXPECT_NEAR(media::DisplayAspect(file), 16.0 / 9, 16.0 / 9 / 100) << "the display aspect";
+        EXPECT_NEAR(media::StreamSeconds(file, QStringLiteral("v")), 2, 0.1);
+        EXPECT_NEAR(media::StreamSeconds(file, QStringLiteral("a")), 2, 0.1);
     }
 }
 

@@ -441,7 +441,7 @@ void TBatchDriver::StartSecondStage()
     }
     const TBuildResult args = BuildSecondStageArguments(
         options.Text, m_workDir, m_partialPath, m_span,
-        SecondStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects));
+        TwoStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects, m_mencSettings));
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
@@ -565,7 +565,9 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
     expected.Seconds = m_span.Length();
     expected.Video = !m_effects.VideoDisabled;
     expected.Audio = !m_effects.AudioDisabled;
-    expected.Aspect = SecondStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects);
+    const QString &titleAspect = m_request.Items.at(m_index).Title.AspectRatio;
+    expected.Aspect = m_request.Road == TRoad::Direct ? SecondStageAspect(titleAspect, m_effects)
+                                                      : TwoStageAspect(titleAspect, m_effects, m_mencSettings);
     const QString problem = CheckOutput(probed, expected);
     if (problem.isEmpty()) {
         // rename(2) replaces an old file of that name in one step.

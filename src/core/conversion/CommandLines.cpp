@@ -395,6 +395,15 @@ QString SecondStageAspect(const QString &titleAspect, const TProfileEffects &eff
     return QString();
 }
 
+QString TwoStageAspect(const QString &titleAspect, const TProfileEffects &effects,
+                       const TMencOutputSettings &settings)
+{
+    if (effects.OwnSize && !effects.OwnAspect && !effects.VideoDisabled && settings.Width.toInt() > 0 &&
+        settings.Height.toInt() > 0)
+        return settings.Width + QLatin1Char(':') + settings.Height;
+    return SecondStageAspect(titleAspect, effects);
+}
+
 QStringList SplitArguments(const QString &text)
 {
     QStringList arguments;

@@ -191,6 +191,13 @@ TProfileEffects ProfileEffects(const TProfile &profile, const TGridLookup &looku
 // intermediate file carries no usable aspect of its own.
 QString SecondStageAspect(const QString &titleAspect, const TProfileEffects &effects);
 
+// The same for the second stage of the two-stage road. A profile that sets a
+// picture size but no aspect has the first stage scale the picture into that
+// frame with square pixels (letterboxed where the shapes differ): the frame
+// is then shown as it is, width:height ("640:360").
+QString TwoStageAspect(const QString &titleAspect, const TProfileEffects &effects,
+                       const TMencOutputSettings &settings);
+
 // The intermediate file of the first stage in `workDir`.
 QString IntermediateFilePath(const QString &workDir);
 
