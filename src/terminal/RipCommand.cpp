@@ -2,7 +2,7 @@
 
 #include "core/session/Session.h"
 #include "base/Helpers.h"
-#include "base/IniFile.h"
+#include "base/Preferences.h"
 #include "core/dvd/DiscImage.h"
 #include "core/profiles/ProfileFormat.h"
 #include "core/tasks/OutputFileName.h"
@@ -25,7 +25,6 @@
 
 namespace {
 
-const QString kMain = QStringLiteral("Main");
 
 // ---------------------------------------------------------------- stop signals
 
@@ -372,10 +371,10 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
 
 TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath)
 {
-    const TIniFile ini(preferencesPath);
-    if (ini.ReadBool(kMain, QStringLiteral("Overwrite"), false))
+    const TPreferences preferences(preferencesPath);
+    if (preferences.OverwriteWithoutAsking())
         return TOverwriteMode::Overwrite;
-    if (ini.ReadBool(kMain, QStringLiteral("Ask"), true))
+    if (preferences.AskBeforeOverwriting())
         return TOverwriteMode::Ask;
     return TOverwriteMode::Rename;
 }
@@ -426,13 +425,13 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
 
 QString PreferredNameTemplate(const QString &preferencesPath)
 {
-    return TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Name Template"), QString());
+    return TPreferences(preferencesPath).NameTemplate();
 }
 
 TRoad PreferredRoad(const QString &preferencesPath)
 {
     TRoad road = TRoad::TwoStage;
-    ParseRoad(TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Conversion"), QString()), road);
+    ParseRoad(TPreferences(preferencesPath).Conversion(), road);
     return road;
 }
 
@@ -444,13 +443,13 @@ QString PreferredProfileName(const QString &preferencesPath, const QString &prof
 QString PreferredProfileName(const QString &preferencesPath, const QStringList &profileFolders)
 {
     const QStringList files = ListProfileFiles(profileFolders);
-    const int index = TIniFile(preferencesPath).ReadInteger(kMain, QStringLiteral("Profile"), 0);
+    const int index = TPreferences(preferencesPath).ProfileIndex();
     return index >= 0 && index < files.size() ? StripExtension(files.at(index)) : QString();
 }
 
 QString PreferredWorkDir(const QString &preferencesPath, const QString &programDir)
 {
-    const QString folder = TIniFile(preferencesPath).ReadString(kMain, QStringLiteral("Work Dir"), QString());
+    const QString folder = TPreferences(preferencesPath).WorkDir();
     return folder.isEmpty() ? DefaultWorkDir(programDir) : AddTrailingBackslash(AbsolutePath(folder));
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/session/Session.h"
 #include "base/Helpers.h"
-#include "base/IniFile.h"
+#include "base/Preferences.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,9 +65,7 @@ TSession StartSession(const QString &programDir)
     app.FirstStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("mencoder"));
     app.SecondStageToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffmpeg"));
     app.ProbeToolPath = ToolPath(app.ProgramDir, QStringLiteral("ffprobe"));
-    const TIniFile preferences(app.PreferencesPath());
-    app.VersionText =
-        preferences.ReadString(QStringLiteral("Main"), QStringLiteral("Version"), QStringLiteral("2.0"));
+    app.VersionText = TPreferences(app.PreferencesPath()).Version(QStringLiteral("2.0"));
     app.HelpFile = app.ProgramDir + QStringLiteral("ripdeck.html");
     // Discs are read by the program itself in a child process.
     const QString reader = QDir(programDir).filePath(QStringLiteral("velmora-ripper"));

@@ -3,7 +3,7 @@
 
 #include "core/session/Session.h"
 #include "base/Helpers.h"
-#include "base/IniFile.h"
+#include "base/Preferences.h"
 #include "windows/common/Dialogs.h"
 #include "core/dvd/DiscImage.h"
 #include "core/profiles/ProfileFormat.h"
@@ -18,12 +18,6 @@
 #include <stdexcept>
 
 namespace {
-const QString kMain = QStringLiteral("Main");
-const QString kProfileKey = QStringLiteral("Profile");
-const QString kOutputPathKey = QStringLiteral("Output Path");
-const QString kTitleColumnKey = QStringLiteral("Title Column Width");
-const QString kDiscFolderKey = QStringLiteral("Last Disc Folder");
-const QString kHideDecoysKey = QStringLiteral("Hide Decoy Titles");
 
 // The inputs named on the command line: the lines of a ".tmp" list file given
 // first, or else every argument.
@@ -85,38 +79,35 @@ void TMainForm::OpenDroppedPath(const QString &path)
 
 void TMainForm::RestoreChoices()
 {
-    const TIniFile ini(m_session.PreferencesPath());
+    const TPreferences::TWindow choices =
+        TPreferences(m_session.PreferencesPath()).Window(DefaultOutputDir(m_session.ProgramDir));
     if (cmbProfile->count() > 0) {
-        const int index = ini.ReadInteger(kMain, kProfileKey, 0);
+        const int index = choices.Profile;
         cmbProfile->setCurrentIndex(index >= 0 && index < cmbProfile->count() ? index : -1);
         cmbProfileChange();
     }
-    edtOutputDir->setText(ini.ReadString(kMain, kOutputPathKey, DefaultOutputDir(m_session.ProgramDir)));
-    const int titleColumn = ini.ReadInteger(kMain, kTitleColumnKey, 0);
+    edtOutputDir->setText(choices.OutputPath);
+    const int titleColumn = choices.TitleColumnWidth;
     if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
         ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
         m_titleColumnWidth = titleColumn;
     }
     if (m_lastDiscFolder.isEmpty())
-        m_lastDiscFolder = ini.ReadString(kMain, kDiscFolderKey, QString());
-    pmiHideDecoys->setChecked(ini.ReadBool(kMain, kHideDecoysKey, false));
+        m_lastDiscFolder = choices.LastDiscFolder;
+    pmiHideDecoys->setChecked(choices.HideDecoyTitles);
 }
 
 void TMainForm::SaveChoices()
 {
-    TIniFile ini(m_session.PreferencesPath());
-    bool written = ini.WriteInteger(kMain, kProfileKey, cmbProfile->currentIndex()) &&
-                   ini.WriteString(kMain, kOutputPathKey, edtOutputDir->text());
-    if (written && m_titleColumnWidth > 0)
-        written = ini.WriteInteger(kMain, kTitleColumnKey, m_titleColumnWidth);
-    if (written && !m_lastDiscFolder.isEmpty())
-        written = ini.WriteString(kMain, kDiscFolderKey, m_lastDiscFolder);
-    if (written && pmiHideDecoys->isChecked())
-        written = ini.WriteBool(kMain, kHideDecoysKey, true);
-    else if (written && ini.ReadBool(kMain, kHideDecoysKey, false))
-        written = ini.WriteBool(kMain, kHideDecoysKey, false);
-    if (!written)
-        ShowError(this, ini.LastError());
+    TPreferences::TWindow choices;
+    choices.Profile = cmbProfile->currentIndex();
+    choices.OutputPath = edtOutputDir->text();
+    choices.TitleColumnWidth = m_titleColumnWidth;
+    choices.LastDiscFolder = m_lastDiscFolder;
+    choices.HideDecoyTitles = pmiHideDecoys->isChecked();
+    QString error;
+    if (!TPreferences(m_session.PreferencesPath()).SaveWindow(choices, &error))
+        ShowError(this, error);
 }
 
 void TMainForm::cmbProfileChange()

@@ -1,7 +1,7 @@
 #include "windows/preview/PreviewPlayer.h"
 
 #include "base/Helpers.h"
-#include "base/IniFile.h"
+#include "base/Preferences.h"
 #include "windows/common/Dialogs.h"
 #include "core/dvd/DiscImage.h"
 
@@ -71,11 +71,11 @@ QString TPreviewPlayer::FirstUseText()
 
 void TPreviewPlayer::ShowFirstUseNotice()
 {
-    TIniFile preferences(m_hooks.PreferencesFile());
-    if (!preferences.ReadBool(QStringLiteral("Main"), QStringLiteral("FirstUse"), true))
+    const TPreferences preferences(m_hooks.PreferencesFile());
+    if (!preferences.FirstUse())
         return;
     ShowMessage(m_w.owner, m_hooks.ProductName(), FirstUseText(), QMessageBox::Information, QMessageBox::Ok);
-    preferences.WriteBool(QStringLiteral("Main"), QStringLiteral("FirstUse"), false);
+    preferences.SetFirstUseShown();
 }
 
 // Disc folders copied from elsewhere may spell the file in lower case; the

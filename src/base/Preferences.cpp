@@ -1,0 +1,140 @@
+#include "base/Preferences.h"
+
+#include "base/IniFile.h"
+#include "base/NewInifiles.h"
+
+namespace {
+
+const QString kMain = QStringLiteral("Main");
+const QString kDefault = QStringLiteral("Default");
+
+// The Settings page's keys.
+const QString kOutputPath = QStringLiteral("Output Path");
+const QString kWorkDir = QStringLiteral("Work Dir");
+const QString kSynMode = QStringLiteral("Syn Mode");
+const QString kAutoOpenDir = QStringLiteral("Auto Open Dir");
+const QString kAutoExit = QStringLiteral("Auto Exit");
+const QString kAutoTurnOff = QStringLiteral("Auto Turn Off");
+const QString kAsk = QStringLiteral("Ask");
+const QString kOverwrite = QStringLiteral("Overwrite");
+const QString kConversion = QStringLiteral("Conversion");
+const QString kNameTemplate = QStringLiteral("Name Template");
+
+// The main window's keys.
+const QString kProfile = QStringLiteral("Profile");
+const QString kTitleColumnWidth = QStringLiteral("Title Column Width");
+const QString kLastDiscFolder = QStringLiteral("Last Disc Folder");
+const QString kHideDecoyTitles = QStringLiteral("Hide Decoy Titles");
+
+const QString kVersion = QStringLiteral("Version");
+const QString kFirstUse = QStringLiteral("FirstUse");
+
+} // namespace
+
+TPreferences::TGeneral TPreferences::General(bool defaults, const TGeneral &fallback) const
+{
+    const QString section = defaults ? kDefault : kMain;
+    TNewInifile ini(m_path);
+    TGeneral g;
+    g.OutputPath = ini.ReadString(section, kOutputPath, fallback.OutputPath);
+    g.WorkDir = ini.ReadString(section, kWorkDir, fallback.WorkDir);
+    g.SynMode = ini.ReadInteger(section, kSynMode, fallback.SynMode);
+    g.AutoOpenDir = ini.ReadBool(section, kAutoOpenDir, fallback.AutoOpenDir);
+    g.AutoExit = ini.ReadBool(section, kAutoExit, fallback.AutoExit);
+    g.AutoTurnOff = ini.ReadBool(section, kAutoTurnOff, fallback.AutoTurnOff);
+    g.Ask = ini.ReadBool(section, kAsk, fallback.Ask);
+    g.Overwrite = ini.ReadBool(section, kOverwrite, fallback.Overwrite);
+    g.Conversion = ini.ReadString(section, kConversion, fallback.Conversion);
+    g.NameTemplate = ini.ReadString(section, kNameTemplate, fallback.NameTemplate);
+    return g;
+}
+
+bool TPreferences::SaveGeneral(const TGeneral &g, QString *error) const
+{
+    TNewInifile ini(m_path);
+    ini.WriteString(kMain, kOutputPath, g.OutputPath);
+    ini.WriteString(kMain, kWorkDir, g.WorkDir);
+    ini.WriteInteger(kMain, kSynMode, g.SynMode);
+    ini.WriteBool(kMain, kAutoOpenDir, g.AutoOpenDir);
+    ini.WriteBool(kMain, kAutoExit, g.AutoExit);
+    ini.WriteBool(kMain, kAutoTurnOff, g.AutoTurnOff);
+    ini.WriteBool(kMain, kAsk, g.Ask);
+    ini.WriteBool(kMain, kOverwrite, g.Overwrite);
+    ini.WriteString(kMain, kConversion, g.Conversion);
+    ini.WriteString(kMain, kNameTemplate, g.NameTemplate);
+    return ini.UpdateAndFree(error);
+}
+
+TPreferences::TWindow TPreferences::Window(const QString &defaultOutputPath) const
+{
+    const TIniFile ini(m_path);
+    TWindow w;
+    w.Profile = ini.ReadInteger(kMain, kProfile, 0);
+    w.OutputPath = ini.ReadString(kMain, kOutputPath, defaultOutputPath);
+    w.TitleColumnWidth = ini.ReadInteger(kMain, kTitleColumnWidth, 0);
+    w.LastDiscFolder = ini.ReadString(kMain, kLastDiscFolder, QString());
+    w.HideDecoyTitles = ini.ReadBool(kMain, kHideDecoyTitles, false);
+    return w;
+}
+
+bool TPreferences::SaveWindow(const TWindow &w, QString *error) const
+{
+    TIniFile ini(m_path);
+    bool written = ini.WriteInteger(kMain, kProfile, w.Profile) && ini.WriteString(kMain, kOutputPath, w.OutputPath);
+    if (written && w.TitleColumnWidth > 0)
+        written = ini.WriteInteger(kMain, kTitleColumnWidth, w.TitleColumnWidth);
+    if (written && !w.LastDiscFolder.isEmpty())
+        written = ini.WriteString(kMain, kLastDiscFolder, w.LastDiscFolder);
+    if (written && w.HideDecoyTitles)
+        written = ini.WriteBool(kMain, kHideDecoyTitles, true);
+    else if (written && ini.ReadBool(kMain, kHideDecoyTitles, false))
+        written = ini.WriteBool(kMain, kHideDecoyTitles, false);
+    if (!written && error)
+        *error = ini.LastError();
+    return written;
+}
+
+int TPreferences::ProfileIndex() const
+{
+    return TIniFile(m_path).ReadInteger(kMain, kProfile, 0);
+}
+
+QString TPreferences::NameTemplate() const
+{
+    return TIniFile(m_path).ReadString(kMain, kNameTemplate, QString());
+}
+
+QString TPreferences::Conversion() const
+{
+    return TIniFile(m_path).ReadString(kMain, kConversion, QString());
+}
+
+QString TPreferences::WorkDir() const
+{
+    return TIniFile(m_path).ReadString(kMain, kWorkDir, QString());
+}
+
+bool TPreferences::AskBeforeOverwriting() const
+{
+    return TIniFile(m_path).ReadBool(kMain, kAsk, true);
+}
+
+bool TPreferences::OverwriteWithoutAsking() const
+{
+    return TIniFile(m_path).ReadBool(kMain, kOverwrite, false);
+}
+
+QString TPreferences::Version(const QString &fallback) const
+{
+    return TIniFile(m_path).ReadString(kMain, kVersion, fallback);
+}
+
+bool TPreferences::FirstUse() const
+{
+    return TIniFile(m_path).ReadBool(kMain, kFirstUse, true);
+}
+
+bool TPreferences::SetFirstUseShown() const
+{
+    return TIniFile(m_path).WriteBool(kMain, kFirstUse, false);
+}
