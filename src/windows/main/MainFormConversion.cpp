@@ -105,6 +105,11 @@ public:
 
     void RestoreAfterConversion() override { m_form.RestoreUiAfterConversion(); }
 
+    void ShowCommandProblem(const QString &text) override
+    {
+        ShowMessageWithoutWaiting(&m_form, m_form.ProductName(), text, QMessageBox::Warning);
+    }
+
     bool PowerOff() override
     {
         if (m_form.m_powerOverride)
@@ -160,6 +165,8 @@ void TMainForm::imgStartClick()
             request.OpenFolderWhenDone = SettingForm->chkOpenDir->isChecked();
             request.ExitWhenDone = SettingForm->chkExit->isChecked();
             request.TurnOffWhenDone = SettingForm->chkTurnoff->isChecked();
+            if (SettingForm->chkRunCommand->isChecked())
+                request.CommandWhenDone = SettingForm->edtCommand->text();
             ParseRoad(SettingForm->RoadChoice(), request.Road);
         }
         if (m_batchDriver->Start(request) && m_closeCount != closesBefore)
