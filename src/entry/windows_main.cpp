@@ -68,8 +68,9 @@ extern "C" __attribute__((visibility("default"))) int VelmoraRunWindows(int argc
     CatchStopSignals();
     FitScaleToScreen(argc, argv, TMainForm::FrameSizeNeeded());
     QApplication app(argc, argv);
-    // The desktop entry the window belongs to (its icon on Wayland), and the icon itself.
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.velmora.ripper"));
+    // The desktop entry the window belongs to (its icon on Wayland, its taskbar
+    // progress), and the icon itself.
+    QGuiApplication::setDesktopFileName(ProgramInfo::DesktopFileId());
     QApplication::setWindowIcon(Pictures::ProgramIcon());
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

@@ -104,6 +104,8 @@ private Q_SLOTS:
     void toolExitingNonZero();
     void completionActions_data();
     void completionActions();
+    void commandChosenInTheSettingsRunsAtTheEnd_data();
+    void commandChosenInTheSettingsRunsAtTheEnd();
     void closingDuringBatch_data();
     void closingDuringBatch();
     void closingWhileTheBatchStarts();
@@ -646,6 +648,56 @@ void ConversionWindowTest::completionActions()
     QCOMPARE(m_events, events);
     QCOMPARE(m_power.Calls, powerOffs);
     QVERIFY(QFileInfo::exists(Output(QStringLiteral("Title01-Chapter01.avi"))));
+}
+
+// "Run this command when the task is completed", chosen and typed in the
+// Settings dialog: the command runs at the end of the batch with the batch's
+// figures; one that fails is said after the closing message, in a message
+// that does not wait for an answer.
+void ConversionWindowTest::commandChosenInTheSettingsRunsAtTheEnd_data()
+{
+    QTest::addColumn<QString>("command"); // WORK: the work folder
+    QTest::addColumn<QString>("problem"); // empty: the command succeeds
+    QTest::newRow("succeeds") << R"(printf '%s|%s|%s' "$VELMORA_OUTPUT_DIR" "$VELMORA_CONVERTED" )"
+                                 R"("$VELMORA_FAILED" > 'WORK/vars.txt')"
+                              << "";
+    QTest::newRow("fails") << "echo 'no backup disk' >&2; exit 5"
+                           << "ended with exit code 5";
+}
+
+void ConversionWindowTest::commandChosenInTheSettingsRunsAtTheEnd()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, problem);
+    command.replace(QStringLiteral("WORK"), m_work->path());
+    QTest::mouseClick(m_form->sbtnOptions, Qt::LeftButton);
+    QVERIFY(m_settings->isVisible());
+    QVERIFY(!m_settings->edtCommand->isEnabled());
+    QTest::mouseClick(m_settings->chkRunCommand, Qt::LeftButton, {},
+                      QPoint(8, m_settings->chkRunCommand->height() / 2));
+    QVERIFY(m_settings->edtCommand->isEnabled());
+    QTest::keyClicks(m_settings->edtCommand, command);
+    QTest::mouseClick(m_settings->btnOK, Qt::LeftButton);
+    QVERIFY(!m_settings->isVisible());
+
+    CheckOnly({{1, 1}, {1, 2}});
+    Start();
+    QVERIFY(WaitForBatch());
+    QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Completed);
+    if (problem.isEmpty()) {
+        QTRY_COMPARE(QString::fromUtf8(ReadBytes(m_work->filePath(QStringLiteral("vars.txt")))),
+                     m_out->path() + QStringLiteral("|2|0"));
+        QCOMPARE(Messages(), QStringList{QStringLiteral("Complete: ") + kCompleted});
+        return;
+    }
+    QTRY_COMPARE(m_messages.size(), 2);
+    QCOMPARE(Messages().first(), QStringLiteral("Complete: ") + kCompleted);
+    const TMessageRequest &said = m_messages.last();
+    QCOMPARE(said.icon, QMessageBox::Warning);
+    QCOMPARE(said.buttons, QMessageBox::Ok);
+    for (const QString &part : {problem, command, QStringLiteral("no backup disk")})
+        QVERIFY2(said.text.contains(part), qPrintable(said.text));
+    VerifyIdle();
 }
 
 // ---------------------------------------------------------------- closing

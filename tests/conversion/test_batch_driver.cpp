@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -42,7 +43,9 @@ public:
     QList<TProgressFigures> progress;
     QList<TFocusTarget> focus;
     QStringList opened;
-    QStringList events; // the order of the visible steps
+    QStringList events;          // the order of the visible steps
+    QStringList endings;         // what BatchEnding was told
+    QStringList commandProblems; // what ShowCommandProblem was told
     bool turnOffNow = false;
     bool overrideTurnOff = false;
     int clockShown = 0;
@@ -83,6 +86,15 @@ public:
     }
     void CloseProgram() override { events << "close"; }
     void RestoreAfterConversion() override { events << "restore"; }
+    void BatchEnding(const TBatchSummary &summary, bool closing) override
+    {
+        events << "ending";
+        endings << QString("%1 converted, %2 failed, %3")
+                       .arg(summary.Converted)
+                       .arg(summary.Failures.size())
+                       .arg(closing ? "closing" : "staying");
+    }
+    void ShowCommandProblem(const QString &text) override { commandProblems << text; }
 
     QStringList Texts() const
     {
@@ -325,8 +337,9 @@ TEST_F(BatchTest, ConvertsEveryItemInOrder)
     EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed successfully."}));
     EXPECT_EQ(view.messages[0].caption, "Complete");
     EXPECT_EQ(view.opened, QStringList({out}));
-    EXPECT_EQ(view.events, QStringList({"lock", "progress panel", "hide hint", "message", "open folder",
-                                        "input panel", "restore"}));
+    EXPECT_EQ(view.events, QStringList({"lock", "progress panel", "hide hint", "ending", "message",
+                                        "open folder", "input panel", "restore"}));
+    EXPECT_EQ(view.endings, QStringList({"2 converted, 0 failed, staying"}));
     EXPECT_EQ(power.calls, 0);
     EXPECT_EQ(driver.State(), csIdle);
 
@@ -563,23 +576,40 @@ TEST_F(BatchTest, CompletionActions)
         bool turnOffAtStart, turnOffAtEnd, exit, openDir;
         QStringList events;
         int powerCalls;
+        QString ending; // whether the view is told that the program closes
     };
     const QList<Case> cases = {
-        {"turn off", true, true, true, true, {"lock", "progress panel", "hide hint", "close", "restore"}, 1},
+        {"turn off",
+         true,
+         true,
+         true,
+         true,
+         {"lock", "progress panel", "hide hint", "ending", "close", "restore"},
+         1,
+         "closing"},
         {"turn off unchecked during the batch",
          true,
          false,
          false,
          false,
-         {"lock", "progress panel", "hide hint", "message", "input panel", "restore"},
-         0},
-        {"exit", false, false, true, true, {"lock", "progress panel", "hide hint", "close", "restore"}, 0},
+         {"lock", "progress panel", "hide hint", "ending", "message", "input panel", "restore"},
+         0,
+         "staying"},
+        {"exit",
+         false,
+         false,
+         true,
+         true,
+         {"lock", "progress panel", "hide hint", "ending", "close", "restore"},
+         0,
+         "closing"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(out).removeRecursively();
         QDir().mkpath(out);
         view.events.clear();
+        view.endings.clear();
         view.hints.clear();
         view.messages.clear();
         power.calls = 0;
@@ -592,10 +622,113 @@ TEST_F(BatchTest, CompletionActions)
         r.OpenFolderWhenDone = c.openDir;
         ASSERT_TRUE(Run(r));
         EXPECT_EQ(view.events, c.events);
+        EXPECT_EQ(view.endings, QStringList({"1 converted, 0 failed, " + c.ending}));
         EXPECT_EQ(power.calls, c.powerCalls);
         if (c.powerCalls) {
             EXPECT_EQ(view.hints.last(), "Conversion is completed. Turning off the computer...");
         }
+    }
+}
+
+// Runs the event loop until `done` holds, for at most 30 s.
+bool WaitFor(const std::function<bool()> &done)
+{
+    QDeadlineTimer deadline(30000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// The command of "Run this command when the task is completed": run once a
+// batch has gone through its items, whatever the other completion choices,
+// with the counts of the batch; its failure is said without holding up the
+// end of the batch; a cancelled batch runs nothing.
+TEST_F(BatchTest, TheCommandAfterTheBatch)
+{
+    const TaskItem t1 = Title(1, 0, 2), t2 = Title(2, 0, 2);
+    const QString record = "printf '%s|%s|%s\\n' \"$VELMORA_OUTPUT_DIR\" \"$VELMORA_CONVERTED\" "
+                           "\"$VELMORA_FAILED\" >> \"$VELMORA_OUTPUT_DIR/../runs.txt\"";
+    const QString runs = dir.path() + "/runs.txt";
+    struct Case
+    {
+        const char *what;
+        QList<std::pair<const char *, QByteArray>> env;
+        bool exit, turnOff;
+        QString recorded;
+        QString lastEvent; // of the batch's end: the closing message, or the program closes
+    };
+    const QList<Case> cases = {
+        {"converted", {}, false, false, out + "|2|0\n", "message"},
+        {"failed", {{"FAKE_FFMPEG_EXIT", "1"}}, false, false, out + "|0|2\n", "message"},
+        {"the program exits", {}, true, false, out + "|2|0\n", "close"},
+        {"the computer is turned off", {}, false, true, out + "|2|0\n", "close"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TScopedEnv env(c.env + QList<std::pair<const char *, QByteArray>>{{"FAKE_TOOL_STEPS", "5"}});
+        QFile::remove(runs);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        view.events.clear();
+        view.commandProblems.clear();
+        finished = false;
+        view.overrideTurnOff = true;
+        view.turnOffNow = c.turnOff;
+        TBatchRequest r = Request({{t1, t1}, {t2, t2}});
+        r.ExitWhenDone = c.exit;
+        r.TurnOffWhenDone = c.turnOff;
+        r.CommandWhenDone = record;
+        ASSERT_TRUE(Run(r));
+        EXPECT_TRUE(view.events.contains(c.lastEvent));
+        EXPECT_TRUE(WaitFor([&] { return Read(runs) == c.recorded; })) << Read(runs).toStdString();
+        EXPECT_EQ(view.commandProblems, QStringList());
+    }
+
+    // A command that fails: the batch ends as it would, and the failure is said after.
+    {
+        TScopedEnv env{{"FAKE_TOOL_STEPS", "5"}};
+        view.messages.clear();
+        finished = false;
+        view.turnOffNow = false;
+        TBatchRequest r = Request({{t1, t1}});
+        r.CommandWhenDone = "echo 'the backup disk is missing' >&2; exit 4";
+        ASSERT_TRUE(Run(r));
+        EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed successfully."}));
+        ASSERT_TRUE(WaitFor([&] { return !view.commandProblems.isEmpty(); }));
+        EXPECT_TRUE(view.commandProblems[0].contains("ended with exit code 4"))
+            << view.commandProblems[0].toStdString();
+        EXPECT_TRUE(view.commandProblems[0].contains("the backup disk is missing"))
+            << view.commandProblems[0].toStdString();
+        EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed successfully."}));
+    }
+
+    // A cancelled batch runs no command: only the later, completed batch's shows.
+    {
+        TScopedEnv env{{"FAKE_TOOL_STEPS", "100"}, {"FAKE_TOOL_PACE", "0.05"}};
+        QFile::remove(runs);
+        finished = false;
+        view.onProgress = [&](const TProgressFigures &f) {
+            if (f.CurrentPercent > 0 && f.CurrentPercent < 50)
+                driver.Stop();
+        };
+        TBatchRequest r = Request({{t1, t1}});
+        r.CommandWhenDone = record;
+        ASSERT_TRUE(Run(r));
+        view.onProgress = nullptr;
+        EXPECT_EQ(summary.Outcome, TBatchOutcome::Cancelled);
+    }
+    {
+        TScopedEnv env{{"FAKE_TOOL_STEPS", "5"}};
+        finished = false;
+        TBatchRequest r = Request({{t1, t1}});
+        r.CommandWhenDone = record;
+        ASSERT_TRUE(Run(r));
+        EXPECT_TRUE(WaitFor([&] { return !Read(runs).isEmpty(); }));
+        EXPECT_EQ(Read(runs), out + "|1|0\n");
     }
 }
 

@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         auto form = MakeForm(QByteArray());
         QCOMPARE(form->windowTitle(), QStringLiteral("Settings"));
-        QCOMPARE(form->size(), QSize(391, 498));
+        QCOMPARE(form->size(), QSize(391, 546));
         QCOMPARE(form->pgcSetting->count(), 2);
         QCOMPARE(form->pgcSetting->tabText(0), QStringLiteral("     General     "));
         QCOMPARE(form->pgcSetting->tabText(1), QStringLiteral("     Profiles     "));
@@ -188,7 +188,7 @@ private Q_SLOTS:
                  QStringLiteral("Open the output directory when the task is completed. "));
         QCOMPARE(form->cmbSyn->count(), 3);
         QCOMPARE(form->cmbSyn->itemText(2), QStringLiteral("Progressive Mode"));
-        QCOMPARE(form->ProfileGrids->geometry(), QRect(8, 36, 366, 373));
+        QCOMPARE(form->ProfileGrids->geometry(), QRect(8, 36, 366, 421));
         // The profile names are copied from the main window, with none chosen.
         QCOMPARE(form->cmbProfile->count(), 2);
         QCOMPARE(form->cmbProfile->itemText(1), QStringLiteral("Other"));
@@ -225,10 +225,11 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         QVERIFY(m_messages.isEmpty());
         // Existing keys in place, the missing ones directly below the header.
-        QCOMPARE(ReadBytes(Prefs()),
-                 Crlf("[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\nConversion=two-stage\n"
-                      "Auto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\n"
-                      "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
+        QCOMPARE(
+            ReadBytes(Prefs()),
+            Crlf("[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\nConversion=two-stage\n"
+                 "Command Line=\nRun Command=0\nAuto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\n"
+                 "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
         // OK hands the output folder to the main window and the work folder as typed.
         QCOMPARE(m_mainOutputDir->text(), QStringLiteral("/videos/"));
         QCOMPARE(form->WorkDir(), QStringLiteral("/scratch"));
@@ -361,6 +362,101 @@ private Q_SLOTS:
         QCOMPARE(m_session.NameTemplate, QStringLiteral("{volume}-Title{title}-Chapter{chapter}"));
     }
 
+    // "Run this command when the task is completed": its box is usable only
+    // while the choice is checked; both are kept in Preferences.ini, restored
+    // by Cancel and loaded by Load Default; a checked choice without a
+    // command is refused on OK.
+    void commandChoiceIsKeptAndCancelRestoresIt()
+    {
+        auto builtIn = MakeForm(QByteArray());
+        QVERIFY(!builtIn->chkRunCommand->isChecked());
+        QVERIFY(builtIn->edtCommand->text().isEmpty());
+        QVERIFY(!builtIn->edtCommand->isEnabled());
+        QVERIFY(builtIn->edtCommand->isVisibleTo(builtIn->tabGeneral));
+        QVERIFY(builtIn->chkRunCommand->toolTip().contains(QLatin1String("$VELMORA_OUTPUT_DIR")));
+
+        const QByteArray prefs =
+            Crlf("[Main]\nRun Command=1\nCommand Line=notify-send \"$VELMORA_CONVERTED done\"\n"
+                 "[Default]\nRun Command=0\nCommand Line=\n");
+        auto form = MakeForm(prefs);
+        QVERIFY(form->chkRunCommand->isChecked());
+        QCOMPARE(form->edtCommand->text(), QStringLiteral("notify-send \"$VELMORA_CONVERTED done\""));
+        QVERIFY(form->edtCommand->isEnabled());
+        form->show();
+        form->chkRunCommand->setChecked(false);
+        QVERIFY(!form->edtCommand->isEnabled());
+        form->edtCommand->setText(QStringLiteral("something else"));
+        form->btnCancel->click();
+        QVERIFY(form->chkRunCommand->isChecked());
+        QVERIFY(form->edtCommand->isEnabled());
+        QCOMPARE(form->edtCommand->text(), QStringLiteral("notify-send \"$VELMORA_CONVERTED done\""));
+        QCOMPARE(ReadBytes(Prefs()), prefs);
+
+        // Checked without a command: said, and nothing stored.
+        form->show();
+        form->pgcSetting->setCurrentIndex(1);
+        form->edtCommand->setText(QStringLiteral("   "));
+        form->btnOK->click();
+        QVERIFY(form->isVisible());
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.first().caption, QStringLiteral("Run a Command"));
+        QVERIFY(m_messages.first().text.contains(QLatin1String("no command to run")));
+        QCOMPARE(form->pgcSetting->currentWidget(), form->tabGeneral);
+        QCOMPARE(ReadBytes(Prefs()), prefs);
+
+        form->edtCommand->setText(QStringLiteral("cp *.mp4 /media/backup/ && echo ok"));
+        form->btnOK->click();
+        QVERIFY(!form->isVisible());
+        QVERIFY(ReadBytes(Prefs()).contains(
+            "Run Command=1\r\nCommand Line=cp *.mp4 /media/backup/ && echo ok\r\n"));
+        auto again = MakeForm(QByteArray());
+        QVERIFY(again->chkRunCommand->isChecked());
+        QCOMPARE(again->edtCommand->text(), QStringLiteral("cp *.mp4 /media/backup/ && echo ok"));
+
+        // Load Default: unchecked and empty, the box unusable.
+        again->show();
+        again->btnDefault->click();
+        QVERIFY(!again->chkRunCommand->isChecked());
+        QVERIFY(again->edtCommand->text().isEmpty());
+        QVERIFY(!again->edtCommand->isEnabled());
+        again->btnOK->click();
+        QVERIFY(ReadBytes(Prefs()).contains("Run Command=0\r\nCommand Line=\r\n"));
+    }
+
+    // A shell line holds what the file's own syntax uses ("[", "=") and any
+    // characters: it comes back as typed, and the settings beside it stay.
+    void commandLineOfAnyTextComesBackWhole()
+    {
+        const QByteArray prefs = Crlf("[Main]\nOutput Path=/o/\nWork Dir=/w/\nSyn Mode=2\nAuto Open Dir=0\n"
+                                      "Auto Exit=1\nAuto Turn Off=0\nAsk=0\nOverwrite=1\n"
+                                      "Name Template={title}_{audio}\n[Default]\nAsk=1\n");
+        const QStringList lines = {
+            QStringLiteral("[ \"$VELMORA_FAILED\" = 0 ] && notify-send \"task=done\" || echo 100%"),
+            QStringLiteral("rsync -a --overwrite=yes . \"/media/Sicherung/Ü 日本\"; date +%Y-%m-%d"),
+            QStringLiteral("echo %41 %%"),
+        };
+        for (const QString &line : lines) {
+            WriteBytes(Prefs(), prefs);
+            auto form = MakeForm(QByteArray());
+            form->show(); // the output folder is the main window's from here on
+            const QString general = General(*form);
+            form->chkRunCommand->setChecked(true);
+            form->edtCommand->setText(line);
+            form->btnOK->click();
+            QVERIFY(!form->isVisible());
+            auto again = MakeForm(QByteArray());
+            QCOMPARE(again->edtCommand->text(), line);
+            QVERIFY(again->chkRunCommand->isChecked());
+            QCOMPARE(General(*again), general);
+            QCOMPARE(again->edtNameTemplate->text(), QStringLiteral("{title}_{audio}"));
+            // The next section is still there for Load Default.
+            again->show();
+            again->btnDefault->click();
+            QVERIFY(again->rdbAsk->isChecked());
+            again->btnCancel->click();
+        }
+    }
+
     // Escape is Cancel: it used to hide the dialog and keep the edits.
     void escapeIsCancel()
     {
@@ -421,10 +517,11 @@ private Q_SLOTS:
         form->edtWorkDir->setText(QStringLiteral("/w/"));
         form->rdbOverWrite->setChecked(true);
         form->btnOK->click();
-        QCOMPARE(ReadBytes(Prefs()),
-                 Crlf("[Default]\nAsk=1\n[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\n"
-                      "Conversion=two-stage\nOverwrite=1\nAsk=0\nAuto Turn Off=0\n"
-                      "Auto Exit=0\nAuto Open Dir=1\nSyn Mode=0\nWork Dir=/w/\nOutput Path=/o/\n"));
+        QCOMPARE(
+            ReadBytes(Prefs()),
+            Crlf("[Default]\nAsk=1\n[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\n"
+                 "Conversion=two-stage\nOverwrite=1\nAsk=0\nCommand Line=\nRun Command=0\nAuto Turn Off=0\n"
+                 "Auto Exit=0\nAuto Open Dir=1\nSyn Mode=0\nWork Dir=/w/\nOutput Path=/o/\n"));
     }
 
     void unwritablePreferencesKeepTheDialogOpenAndTheFileWhole()

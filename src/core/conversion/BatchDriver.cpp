@@ -1,6 +1,7 @@
 #include "core/conversion/BatchDriver.h"
 
 #include "base/Helpers.h"
+#include "core/conversion/CompletionCommand.h"
 #include "core/dvd/Encryption.h"
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
@@ -189,6 +190,7 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     m_totalSeconds *= 2;
     m_index = -1;
     m_summary = TBatchSummary();
+    m_summary.OutputFolder = m_request.OutputFolder;
     QMetaObject::invokeMethod(this, &TBatchDriver::NextItem, Qt::QueuedConnection);
     return true;
 }
@@ -627,7 +629,13 @@ void TBatchDriver::EndBatch()
     const TBatchOutcome outcome =
         m_summary.Failures.isEmpty() ? TBatchOutcome::Completed : TBatchOutcome::Failed;
     m_state = csIdle;
-    if (m_view.TurnOffChecked(m_request.TurnOffWhenDone)) {
+    const bool turnOff = m_view.TurnOffChecked(m_request.TurnOffWhenDone);
+    m_summary.Outcome = outcome;
+    m_view.BatchEnding(m_summary, turnOff || m_request.ExitWhenDone);
+    // Before the computer goes off or the program closes: the command outlives the program.
+    if (!m_request.CommandWhenDone.trimmed().isEmpty())
+        StartCompletionCommand();
+    if (turnOff) {
         m_view.ShowHint(QStringLiteral("Conversion is completed. Turning off the computer..."));
         m_power.PowerOff();
         m_view.CloseProgram();
@@ -649,6 +657,18 @@ void TBatchDriver::EndBatch()
     }
     m_view.RestoreAfterConversion();
     Finish(outcome);
+}
+
+void TBatchDriver::StartCompletionCommand()
+{
+    auto *command = new TCompletionCommand(m_request.CommandWhenDone, m_request.OutputFolder,
+                                           m_summary.Converted, int(m_summary.Failures.size()), this);
+    connect(command, &TCompletionCommand::finished, this, [this, command](const QString &problem) {
+        command->deleteLater();
+        if (!problem.isEmpty())
+            m_view.ShowCommandProblem(problem);
+    });
+    command->Start();
 }
 
 void TBatchDriver::CancelBatch()

@@ -68,12 +68,15 @@ struct TBatchRequest
     bool OpenFolderWhenDone = false; // chkOpenDir
     bool ExitWhenDone = false;       // chkExit
     bool TurnOffWhenDone = false;    // chkTurnoff of the Settings dialog (the hint panel's starts with it)
+    QString CommandWhenDone;         // the shell line of chkRunCommand; empty: none (see CompletionCommand.h)
     int SilenceTimeoutMs =
         120000;                   // a tool whose progress has not moved this long is ended and its item fails
     int ProgressIntervalMs = 200; // the least time between two progress reports of a run
     // The free bytes of a folder's file system; empty: asked of the system.
     std::function<qint64(const QString &folder)> FreeBytes;
 };
+
+struct TBatchSummary;
 
 // How the window shows a batch and answers its questions. Only ShowMessage and
 // AskYesNo must be implemented; the rest defaults to doing nothing.
@@ -111,6 +114,15 @@ public:
     virtual void CloseProgram() {}
     // RestoreUiAfterConversion: inputs enabled, Start shown, hint panel hidden.
     virtual void RestoreAfterConversion() {}
+    // The batch has gone through all its items (each converted, failed or
+    // skipped): said before the completion action and the closing message,
+    // for a user who is not watching. `closing`: the completion action ends
+    // the program (exit, or turning the computer off).
+    virtual void BatchEnding(const TBatchSummary &summary, bool closing) { (void)summary, (void)closing; }
+    // The command run after the batch could not be started or failed; `text`
+    // says how. It comes when the command ends, which may be during a later
+    // batch: it must not wait for the user.
+    virtual void ShowCommandProblem(const QString &text) { (void)text; }
 };
 
 // Turns the computer off (logind over D-Bus in the program, a fake in tests).
@@ -143,6 +155,7 @@ struct TBatchSummary
     int Skipped = 0;
     QList<TItemFailure> Failures;
     QStringList OutputFiles; // the files written, in order
+    QString OutputFolder;    // where they were written, absolute
 };
 
 class TBatchDriver : public QObject
@@ -228,6 +241,8 @@ private:
     void ItemDone();
     void FailItem(const QString &reason);
     void EndBatch();
+    // The user's command of a batch that went through its items.
+    void StartCompletionCommand();
     void CancelBatch();
     void EndAfterLaunchFailure();
     void Finish(TBatchOutcome outcome);

@@ -32,6 +32,11 @@ QString Website()
     return QStringLiteral("https://www.velmora.example.com/");
 }
 
+QString DesktopFileId()
+{
+    return QStringLiteral("com.example.velmora.ripper");
+}
+
 std::array<TOtherProduct, 3> OtherProducts()
 {
     return {TOtherProduct{QStringLiteral("Velmora Video Converter"),

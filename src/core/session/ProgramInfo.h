@@ -20,6 +20,9 @@ QString YearsText();
 QString CopyrightLine();      // first line of the maker's notice
 QString RightsReservedLine(); // second line
 QString Website();
+// The name of the program's desktop entry without ".desktop" (desktop/ in the
+// sources): what the taskbar, its progress bar and notifications know it by.
+QString DesktopFileId();
 std::array<TOtherProduct, 3> OtherProducts();
 
 // Start-up: a session for a program whose files lie in `programDir` (the

@@ -107,6 +107,21 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &caption, 
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+void ShowMessageWithoutWaiting(QWidget *owner, const QString &caption, const QString &text,
+                               QMessageBox::Icon icon)
+{
+    if (messageHandler()) {
+        messageHandler()(TMessageRequest{owner, caption, text, icon, QMessageBox::Ok});
+        return;
+    }
+    auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, BoxParent(owner));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->installEventFilter(new TCentreOnParent(box));
+    box->show();
+}
+
 void ShowNotice(QWidget *owner, const QString &caption, const QString &text)
 {
     ShowMessage(owner, caption, text, QMessageBox::Information, QMessageBox::Ok);

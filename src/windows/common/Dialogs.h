@@ -30,6 +30,12 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &caption, 
                                         QMessageBox::Icon icon = QMessageBox::Information,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
 
+// A message box with OK that does not wait to be answered: it is shown (or
+// handed to the installed handler) and the caller goes on; it is no modal
+// window, so the rest of the program stays usable while it is up.
+void ShowMessageWithoutWaiting(QWidget *owner, const QString &caption, const QString &text,
+                               QMessageBox::Icon icon = QMessageBox::Information);
+
 // Notice with the information icon and OK.
 void ShowNotice(QWidget *owner, const QString &caption, const QString &text);
 // Question with the question icon and Yes/No; true for Yes.

@@ -5,6 +5,7 @@
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
 #include "windows/common/Dialogs.h"
+#include "windows/main/LauncherEntry.h"
 #include "windows/main/Pictures.h"
 #include "windows/preview/MpvDvdNavigator.h"
 #include "windows/preview/PreviewPlayer.h"

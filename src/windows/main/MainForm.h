@@ -17,6 +17,7 @@
 #include <QTreeView>
 
 #include <array>
+#include <memory>
 
 #include "windows/main/PictureButton.h"
 
@@ -26,6 +27,9 @@
 
 class TPowerInhibitor;
 struct TSession;
+class TDesktopNotifier;
+class TLauncherEntry;
+struct TBatchSummary;
 
 // The main window: a fixed 868 x 554 client area with the task tree and its
 // controls on the left and the preview, the profile grids and the Start/Stop
@@ -283,6 +287,15 @@ private:
     class TMainFormBatchView *m_batchView = nullptr; // child object: the driver's view of this window
     class TBatchDriver *m_batchDriver = nullptr;     // child object
     class TPowerControl *m_powerOverride = nullptr;
+    // The end of a batch told to a user who is not watching, and the batch's
+    // progress on the taskbar entry.
+    TDesktopNotifier *m_notifier = nullptr; // child object
+    std::unique_ptr<TLauncherEntry> m_launcherEntry;
+    // Whether the user looks at the program: this window or one of its own is the active window.
+    bool IsWatched() const;
+    // A desktop notification of the counts; its "Open folder" opens the output
+    // folder, unless the program is closing.
+    void NotifyBatchEnd(const TBatchSummary &summary, bool closing);
     int m_closeCount = 0; // closes seen, so a Start can tell that one came while it locked the window
     // <<< private conversion
     // >>> private preview

@@ -3,14 +3,18 @@
 // message boxes.
 #include "windows/main/MainForm.h"
 
+#include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
 #include "windows/common/Dialogs.h"
 #include "core/conversion/BatchDriver.h"
 #include "core/conversion/PowerControl.h"
 #include "core/profiles/ProfileFormat.h"
+#include "windows/main/DesktopNotifier.h"
+#include "windows/main/LauncherEntry.h"
 #include "windows/profiles/SettingForm.h"
 #include "core/tasks/TaskModel.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QShortcut>
@@ -82,6 +86,7 @@ public:
         if (figures.TotalPercent >= 0) {
             m_form.pgbTotal->setValue(figures.TotalPercent);
             m_form.labTotalProgress->setText(QString::number(m_form.pgbTotal->value()) + QLatin1Char('%'));
+            m_form.m_launcherEntry->SetProgress(m_form.pgbTotal->value());
         }
         if (!figures.FrameText.isEmpty())
             m_form.labFrame->setText(figures.FrameText);
@@ -105,6 +110,18 @@ public:
 
     void RestoreAfterConversion() override { m_form.RestoreUiAfterConversion(); }
 
+    void BatchEnding(const TBatchSummary &summary, bool closing) override
+    {
+        m_form.m_launcherEntry->Hide();
+        if (!m_form.IsWatched())
+            m_form.NotifyBatchEnd(summary, closing);
+    }
+
+    void ShowCommandProblem(const QString &text) override
+    {
+        ShowMessageWithoutWaiting(&m_form, m_form.ProductName(), text, QMessageBox::Warning);
+    }
+
     bool PowerOff() override
     {
         if (m_form.m_powerOverride)
@@ -119,6 +136,9 @@ private:
 
 void TMainForm::SetUpConversion()
 {
+    m_notifier = new TDesktopNotifier(m_session.ProductName, ProgramInfo::DesktopFileId(), this);
+    m_launcherEntry = std::make_unique<TLauncherEntry>(
+        QStringLiteral("application://") + ProgramInfo::DesktopFileId() + QStringLiteral(".desktop"));
     m_batchView = new TMainFormBatchView(*this);
     m_batchDriver = new TBatchDriver(*m_batchView, *m_batchView, this);
     // A missing work folder was replaced: later batches use the replacement too.
@@ -160,6 +180,8 @@ void TMainForm::imgStartClick()
             request.OpenFolderWhenDone = SettingForm->chkOpenDir->isChecked();
             request.ExitWhenDone = SettingForm->chkExit->isChecked();
             request.TurnOffWhenDone = SettingForm->chkTurnoff->isChecked();
+            if (SettingForm->chkRunCommand->isChecked())
+                request.CommandWhenDone = SettingForm->edtCommand->text();
             ParseRoad(SettingForm->RoadChoice(), request.Road);
         }
         if (m_batchDriver->Start(request) && m_closeCount != closesBefore)
@@ -197,6 +219,7 @@ void TMainForm::RestoreUiAfterConversion()
                        static_cast<QWidget *>(sbtnOpenImage), static_cast<QWidget *>(sbtnSegment),
                        static_cast<QWidget *>(sbtnOptions)})
         w->setEnabled(true);
+    m_launcherEntry->Hide();
     imgStart->show();
     imgStop->hide();
     m_stopShortcut->setEnabled(false);
@@ -224,4 +247,41 @@ void TMainForm::StopConversionForClose()
     // Both tools are killed, temp.avi is deleted and no further item runs.
     if (m_batchDriver && m_batchDriver->IsRunning())
         m_batchDriver->Abort();
+    if (m_launcherEntry)
+        m_launcherEntry->Hide();
+}
+
+bool TMainForm::IsWatched() const
+{
+    // The window itself, or a window of its own (a message box, a dialog) is active.
+    for (const QWidget *w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (w == this)
+            return true;
+    return false;
+}
+
+void TMainForm::NotifyBatchEnd(const TBatchSummary &summary, bool closing)
+{
+    const int failed = int(summary.Failures.size());
+    QString body = summary.Converted == 1 ? QStringLiteral("1 item converted")
+                                          : QStringLiteral("%1 items converted").arg(summary.Converted);
+    body += failed == 0 ? QStringLiteral(", none failed") : QStringLiteral(", %1 failed").arg(failed);
+    if (summary.Skipped > 0)
+        body += QStringLiteral(", %1 skipped").arg(summary.Skipped);
+    body += QLatin1Char('.');
+    const QString title = failed == 0 ? QStringLiteral("Conversion completed")
+                                      : QStringLiteral("Conversion completed with failures");
+    // A program that is closing can open nothing when the button is pressed.
+    if (closing) {
+        m_notifier->Notify(title, body);
+        return;
+    }
+    const QString folder = summary.OutputFolder;
+    m_notifier->Notify(title, body,
+                       {{QStringLiteral("default"), QStringLiteral("Open folder")},
+                        {QStringLiteral("open-folder"), QStringLiteral("Open folder")}},
+                       [this, folder](const QString &key) {
+                           if (key == QLatin1String("default") || key == QLatin1String("open-folder"))
+                               OpenWithDesktop(this, QUrl::fromLocalFile(folder));
+                       });
 }

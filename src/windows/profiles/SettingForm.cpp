@@ -21,7 +21,7 @@
 
 namespace {
 constexpr int kClientWidth = 391;
-constexpr int kClientHeight = 498;
+constexpr int kClientHeight = 546;
 
 const QString kMain = QStringLiteral("Main");
 const QString kDefault = QStringLiteral("Default");
@@ -30,6 +30,29 @@ template <typename W> W *Named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
+}
+
+// Preferences.ini holds Latin-1 lines, ends a section at the next "[" and
+// finds a key in any line that contains it followed by "=". A shell line has
+// all of these ("[ -d x ]", "a=b", any script's characters), so the command
+// line is stored with "%", "=", "[", "]", control characters and everything
+// beyond ASCII as %XX bytes of its UTF-8 text.
+QString EscapedForIni(const QString &text)
+{
+    QString stored;
+    for (const char c : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7f || b == '%' || b == '=' || b == '[' || b == ']')
+            stored += QStringLiteral("%%1").arg(uint(b), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            stored += QLatin1Char(c);
+    }
+    return stored;
+}
+
+QString UnescapedFromIni(const QString &stored)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.toLatin1()));
 }
 
 QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int width)
@@ -65,19 +88,19 @@ void TSettingForm::BuildLayout()
     setFixedSize(kClientWidth, kClientHeight);
 
     pgcSetting = Named(new QTabWidget(this), "pgcSetting");
-    pgcSetting->setGeometry(4, 4, kClientWidth - 8, 452);
+    pgcSetting->setGeometry(4, 4, kClientWidth - 8, 500);
     tabGeneral = BuildGeneralPage();
     tabProfiles = BuildProfilesPage();
     pgcSetting->addTab(tabGeneral, QStringLiteral("     General     "));
     pgcSetting->addTab(tabProfiles, QStringLiteral("     Profiles     "));
 
     btnDefault = Named(new QPushButton(QStringLiteral("&Load Default"), this), "btnDefault");
-    btnDefault->setGeometry(8, 464, 100, 25);
+    btnDefault->setGeometry(8, 512, 100, 25);
     btnOK = Named(new QPushButton(QStringLiteral("&OK"), this), "btnOK");
-    btnOK->setGeometry(226, 464, 75, 25);
+    btnOK->setGeometry(226, 512, 75, 25);
     btnOK->setDefault(true);
     btnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
-    btnCancel->setGeometry(308, 464, 75, 25);
+    btnCancel->setGeometry(308, 512, 75, 25);
 
     connect(btnOK, &QPushButton::clicked, this, &TSettingForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
@@ -126,9 +149,25 @@ QWidget *TSettingForm::BuildGeneralPage()
         Named(new QCheckBox(QStringLiteral("Turn off the computer when the task is completed."), page),
               "chkTurnoff");
     chkTurnoff->setGeometry(12, 178, 353, 21);
+    chkRunCommand = Named(new QCheckBox(QStringLiteral("Run this command when the task is completed:"), page),
+                          "chkRunCommand");
+    chkRunCommand->setGeometry(12, 204, 353, 21);
+    edtCommand = Named(new QLineEdit(page), "edtCommand");
+    edtCommand->setGeometry(31, 228, 334, 21);
+    edtCommand->setPlaceholderText(QStringLiteral("e.g. cp *.mp4 /media/backup/"));
+    const QString commandHelp =
+        QStringLiteral("A shell command (run by /bin/sh in the output folder) once every item is done.\n"
+                       "The program does not wait for it; a command that fails is reported.\n"
+                       "$VELMORA_OUTPUT_DIR  the output folder\n"
+                       "$VELMORA_CONVERTED  how many items were converted\n"
+                       "$VELMORA_FAILED  how many items failed");
+    chkRunCommand->setToolTip(commandHelp);
+    edtCommand->setToolTip(commandHelp);
+    edtCommand->setEnabled(false);
+    connect(chkRunCommand, &QCheckBox::toggled, edtCommand, &QWidget::setEnabled);
 
     gpbOverWrite = Named(new QGroupBox(QStringLiteral("Output File Overwrite"), page), "gpbOverWrite");
-    gpbOverWrite->setGeometry(12, 214, 353, 112);
+    gpbOverWrite->setGeometry(12, 262, 353, 112);
     rdbAsk = Named(new QRadioButton(QStringLiteral("Ask Me"), gpbOverWrite), "rdbAsk");
     rdbAsk->setGeometry(16, 26, 320, 21);
     rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), "rdbOverWrite");
@@ -138,9 +177,9 @@ QWidget *TSettingForm::BuildGeneralPage()
     rdbRename->setGeometry(16, 78, 320, 21);
     rdbAsk->setChecked(true);
 
-    Caption(page, QStringLiteral("Conversion:"), 12, 342, 150);
+    Caption(page, QStringLiteral("Conversion:"), 12, 390, 150);
     cmbRoad = Named(new QComboBox(page), "cmbRoad");
-    cmbRoad->setGeometry(100, 340, 265, 22);
+    cmbRoad->setGeometry(100, 388, 265, 22);
     cmbRoad->addItems({QStringLiteral("Two stages (MEncoder + FFmpeg)"),
                        QStringLiteral("Direct (FFmpeg only, one encode)")});
     cmbRoad->setToolTip(QStringLiteral(
@@ -148,9 +187,9 @@ QWidget *TSettingForm::BuildGeneralPage()
         "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
         "file,\nand the chosen camera angle."));
 
-    Caption(page, QStringLiteral("File Names:"), 12, 376, 86);
+    Caption(page, QStringLiteral("File Names:"), 12, 424, 86);
     edtNameTemplate = Named(new QLineEdit(page), "edtNameTemplate");
-    edtNameTemplate->setGeometry(100, 374, 265, 21);
+    edtNameTemplate->setGeometry(100, 422, 265, 21);
     edtNameTemplate->setPlaceholderText(DefaultNameTemplate());
     edtNameTemplate->setToolTip(
         QStringLiteral("The names of the output files, without the extension. Tokens:\n"
@@ -160,7 +199,7 @@ QWidget *TSettingForm::BuildGeneralPage()
                        "{audio}  the chosen audio track's language, en\n{date}  today, 2024-05-31\n"
                        "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
     labNameExample = Named(new QLabel(page), "labNameExample");
-    labNameExample->setGeometry(100, 397, 265, 18);
+    labNameExample->setGeometry(100, 445, 265, 18);
     labNameExample->setTextFormat(Qt::PlainText);
     connect(edtNameTemplate, &QLineEdit::textChanged, this, &TSettingForm::UpdateNameExample);
     return page;
@@ -174,7 +213,7 @@ QWidget *TSettingForm::BuildProfilesPage()
     btnSaveAs = Named(new QPushButton(QStringLiteral("&Save as..."), page), "btnSaveAs");
     btnSaveAs->setGeometry(297, 7, 77, 24);
     ProfileGrids = new TProfileGrids(TProfileGrids::Settings, page);
-    ProfileGrids->setGeometry(8, 36, 366, 373);
+    ProfileGrids->setGeometry(8, 36, 366, 421);
     return page;
 }
 
@@ -206,6 +245,8 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     chkOpenDir->setChecked(ini.ReadBool(section, QStringLiteral("Auto Open Dir"), true));
     chkExit->setChecked(ini.ReadBool(section, QStringLiteral("Auto Exit"), false));
     chkTurnoff->setChecked(ini.ReadBool(section, QStringLiteral("Auto Turn Off"), false));
+    chkRunCommand->setChecked(ini.ReadBool(section, QStringLiteral("Run Command"), false));
+    edtCommand->setText(UnescapedFromIni(ini.ReadString(section, QStringLiteral("Command Line"), QString())));
     SetOverwriteChoice(ini.ReadBool(section, QStringLiteral("Ask"), true),
                        ini.ReadBool(section, QStringLiteral("Overwrite"), false));
     SetRoadChoice(ini.ReadString(section, QStringLiteral("Conversion"), QString()));
@@ -222,6 +263,8 @@ bool TSettingForm::SavePreferences(QString *error)
     ini.WriteBool(kMain, QStringLiteral("Auto Open Dir"), chkOpenDir->isChecked());
     ini.WriteBool(kMain, QStringLiteral("Auto Exit"), chkExit->isChecked());
     ini.WriteBool(kMain, QStringLiteral("Auto Turn Off"), chkTurnoff->isChecked());
+    ini.WriteBool(kMain, QStringLiteral("Run Command"), chkRunCommand->isChecked());
+    ini.WriteString(kMain, QStringLiteral("Command Line"), EscapedForIni(edtCommand->text()));
     ini.WriteBool(kMain, QStringLiteral("Ask"), rdbAsk->isChecked());
     ini.WriteBool(kMain, QStringLiteral("Overwrite"), rdbOverWrite->isChecked());
     ini.WriteString(kMain, QStringLiteral("Conversion"), RoadChoice());
@@ -410,6 +453,8 @@ void TSettingForm::FormShow()
     m_snapshot.OpenDir = chkOpenDir->isChecked();
     m_snapshot.Exit = chkExit->isChecked();
     m_snapshot.Turnoff = chkTurnoff->isChecked();
+    m_snapshot.RunCommand = chkRunCommand->isChecked();
+    m_snapshot.CommandLine = edtCommand->text();
     m_snapshot.Ask = rdbAsk->isChecked();
     m_snapshot.OverWrite = rdbOverWrite->isChecked();
     m_snapshot.Rename = rdbRename->isChecked();
@@ -435,6 +480,14 @@ void TSettingForm::btnOKClick()
         ShowMessage(this, QStringLiteral("File Names"),
                     templateError + QStringLiteral("\nPlease correct the file name template."));
         edtNameTemplate->setFocus();
+        return;
+    }
+    if (chkRunCommand->isChecked() && edtCommand->text().trimmed().isEmpty()) {
+        pgcSetting->setCurrentWidget(tabGeneral);
+        ShowMessage(this, QStringLiteral("Run a Command"),
+                    QStringLiteral("There is no command to run when the task is completed.\n"
+                                   "Please type one, or clear the check box above the command box."));
+        edtCommand->setFocus();
         return;
     }
     if (m_mainOutputDir)
@@ -467,6 +520,8 @@ void TSettingForm::btnCancelClick()
     chkOpenDir->setChecked(m_snapshot.OpenDir);
     chkExit->setChecked(m_snapshot.Exit);
     chkTurnoff->setChecked(m_snapshot.Turnoff);
+    chkRunCommand->setChecked(m_snapshot.RunCommand);
+    edtCommand->setText(m_snapshot.CommandLine);
     if (m_snapshot.Ask)
         rdbAsk->setChecked(true);
     if (m_snapshot.OverWrite)

@@ -46,8 +46,9 @@ public:
     QPushButton *btnOK = nullptr;
     QPushButton *btnCancel = nullptr;
 
-    // General page. The conversion reads the overwrite choice and the three
-    // completion boxes from here at the moment it needs them.
+    // General page. The conversion reads the overwrite choice and the
+    // completion boxes (and the command line) from here at the moment it
+    // needs them.
     QLineEdit *edtOutputDir = nullptr;
     QToolButton *sbtnBrowse = nullptr;
     QLineEdit *edtWorkDir = nullptr;
@@ -56,6 +57,8 @@ public:
     QCheckBox *chkOpenDir = nullptr;
     QCheckBox *chkExit = nullptr;
     QCheckBox *chkTurnoff = nullptr;
+    QCheckBox *chkRunCommand = nullptr; // run edtCommand at the end of a batch
+    QLineEdit *edtCommand = nullptr;    // a shell line; enabled while chkRunCommand is checked
     QGroupBox *gpbOverWrite = nullptr;
     QRadioButton *rdbAsk = nullptr;
     QRadioButton *rdbOverWrite = nullptr;
@@ -134,6 +137,8 @@ private:
         bool OpenDir = true;
         bool Exit = false;
         bool Turnoff = false;
+        bool RunCommand = false;
+        QString CommandLine;
         bool Ask = true;
         bool OverWrite = false;
         bool Rename = false;
