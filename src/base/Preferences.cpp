@@ -15,6 +15,8 @@ const QString kSynMode = QStringLiteral("Syn Mode");
 const QString kAutoOpenDir = QStringLiteral("Auto Open Dir");
 const QString kAutoExit = QStringLiteral("Auto Exit");
 const QString kAutoTurnOff = QStringLiteral("Auto Turn Off");
+const QString kRunCommand = QStringLiteral("Run Command");
+const QString kCommandLine = QStringLiteral("Command Line");
 const QString kAsk = QStringLiteral("Ask");
 const QString kOverwrite = QStringLiteral("Overwrite");
 const QString kConversion = QStringLiteral("Conversion");
@@ -29,9 +31,33 @@ const QString kHideDecoyTitles = QStringLiteral("Hide Decoy Titles");
 const QString kVersion = QStringLiteral("Version");
 const QString kFirstUse = QStringLiteral("FirstUse");
 
+// Preferences.ini holds Latin-1 lines, ends a section at the next "[" and
+// finds a key in any line that contains it followed by "=". A shell line has
+// all of these ("[ -d x ]", "a=b", any script's characters), so the command
+// line is stored with "%", "=", "[", "]", control characters and everything
+// beyond ASCII as %XX bytes of its UTF-8 text.
+QString EscapedForIni(const QString &text)
+{
+    QString stored;
+    for (const char c : text.toUtf8()) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7f || b == '%' || b == '=' || b == '[' || b == ']')
+            stored += QStringLiteral("%%1").arg(uint(b), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            stored += QLatin1Char(c);
+    }
+    return stored;
+}
+
+QString UnescapedFromIni(const QString &stored)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.toLatin1()));
+}
+
 } // namespace
 
-TPreferences::TGeneral TPreferences::General(bool defaults, const TGeneral &fallback) const
+TPreferences::TGeneral TPreferences::General(bool defaults, const TGeneral &fallback, bool *written,
+                                             QString *error) const
 {
     const QString section = defaults ? kDefault : kMain;
     TNewInifile ini(m_path);
@@ -42,10 +68,15 @@ TPreferences::TGeneral TPreferences::General(bool defaults, const TGeneral &fall
     g.AutoOpenDir = ini.ReadBool(section, kAutoOpenDir, fallback.AutoOpenDir);
     g.AutoExit = ini.ReadBool(section, kAutoExit, fallback.AutoExit);
     g.AutoTurnOff = ini.ReadBool(section, kAutoTurnOff, fallback.AutoTurnOff);
+    g.RunCommand = ini.ReadBool(section, kRunCommand, fallback.RunCommand);
+    g.CommandLine = UnescapedFromIni(ini.ReadString(section, kCommandLine, EscapedForIni(fallback.CommandLine)));
     g.Ask = ini.ReadBool(section, kAsk, fallback.Ask);
     g.Overwrite = ini.ReadBool(section, kOverwrite, fallback.Overwrite);
     g.Conversion = ini.ReadString(section, kConversion, fallback.Conversion);
     g.NameTemplate = ini.ReadString(section, kNameTemplate, fallback.NameTemplate);
+    const bool ok = ini.UpdateAndFree(error);
+    if (written)
+        *written = ok;
     return g;
 }
 
@@ -58,6 +89,8 @@ bool TPreferences::SaveGeneral(const TGeneral &g, QString *error) const
     ini.WriteBool(kMain, kAutoOpenDir, g.AutoOpenDir);
     ini.WriteBool(kMain, kAutoExit, g.AutoExit);
     ini.WriteBool(kMain, kAutoTurnOff, g.AutoTurnOff);
+    ini.WriteBool(kMain, kRunCommand, g.RunCommand);
+    ini.WriteString(kMain, kCommandLine, EscapedForIni(g.CommandLine));
     ini.WriteBool(kMain, kAsk, g.Ask);
     ini.WriteBool(kMain, kOverwrite, g.Overwrite);
     ini.WriteString(kMain, kConversion, g.Conversion);

@@ -24,14 +24,18 @@ public:
         bool AutoOpenDir = true;
         bool AutoExit = false;
         bool AutoTurnOff = false;
+        bool RunCommand = false;  // run CommandLine when a batch ends
+        QString CommandLine;      // a shell line, as typed
         bool Ask = true;          // ask before overwriting an output file
         bool Overwrite = false;   // overwrite without asking; neither: rename
         QString Conversion;       // "two-stage" or "direct"; empty: two-stage
         QString NameTemplate;     // empty when the file has none
     };
     // The page from the file; a missing key keeps the value `fallback` gives it.
-    // `defaults` reads [Default] instead of [Main].
-    TGeneral General(bool defaults, const TGeneral &fallback) const;
+    // `defaults` reads [Default] instead of [Main]. The file is written back as
+    // read (its lines end in CR LF after); false and `error` when it cannot be.
+    TGeneral General(bool defaults, const TGeneral &fallback, bool *written = nullptr,
+                     QString *error = nullptr) const;
     // Writes the page to [Main]; false and `error` ('Cannot create file ...')
     // when the file cannot be written, which then keeps its old content.
     bool SaveGeneral(const TGeneral &general, QString *error) const;

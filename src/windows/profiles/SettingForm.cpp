@@ -3,7 +3,7 @@
 #include "core/session/Session.h"
 #include "base/Helpers.h"
 #include "windows/common/Dialogs.h"
-#include "base/NewInifiles.h"
+#include "base/Preferences.h"
 #include "core/profiles/ProfileFormat.h"
 #include "windows/profiles/ProfileGrids.h"
 #include "core/tasks/OutputFileName.h"
@@ -23,36 +23,10 @@ namespace {
 constexpr int kClientWidth = 391;
 constexpr int kClientHeight = 546;
 
-const QString kMain = QStringLiteral("Main");
-const QString kDefault = QStringLiteral("Default");
-
 template <typename W> W *Named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-// Preferences.ini holds Latin-1 lines, ends a section at the next "[" and
-// finds a key in any line that contains it followed by "=". A shell line has
-// all of these ("[ -d x ]", "a=b", any script's characters), so the command
-// line is stored with "%", "=", "[", "]", control characters and everything
-// beyond ASCII as %XX bytes of its UTF-8 text.
-QString EscapedForIni(const QString &text)
-{
-    QString stored;
-    for (const char c : text.toUtf8()) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b >= 0x7f || b == '%' || b == '=' || b == '[' || b == ']')
-            stored += QStringLiteral("%%1").arg(uint(b), 2, 16, QLatin1Char('0')).toUpper();
-        else
-            stored += QLatin1Char(c);
-    }
-    return stored;
-}
-
-QString UnescapedFromIni(const QString &stored)
-{
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.toLatin1()));
 }
 
 QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int width)
@@ -233,43 +207,45 @@ void TSettingForm::SetOverwriteChoice(bool ask, bool overwrite)
 
 bool TSettingForm::LoadPreferences(bool defaults, QString *error)
 {
-    const QString section = defaults ? kDefault : kMain;
     const QString programDir = m_session.ProgramDir;
-    TNewInifile ini(m_session.PreferencesPath());
-    edtOutputDir->setText(
-        ini.ReadString(section, QStringLiteral("Output Path"), DefaultOutputDir(programDir)));
-    edtWorkDir->setText(ini.ReadString(section, QStringLiteral("Work Dir"), DefaultWorkDir(programDir)));
+    TPreferences::TGeneral fallback;
+    fallback.OutputPath = DefaultOutputDir(programDir);
+    fallback.WorkDir = DefaultWorkDir(programDir);
+    fallback.NameTemplate = DefaultNameTemplate();
+    bool written = false;
+    const TPreferences::TGeneral g =
+        TPreferences(m_session.PreferencesPath()).General(defaults, fallback, &written, error);
+    edtOutputDir->setText(g.OutputPath);
+    edtWorkDir->setText(g.WorkDir);
     m_session.WorkDir = AddTrailingBackslash(edtWorkDir->text());
-    const int syn = ini.ReadInteger(section, QStringLiteral("Syn Mode"), 0);
-    cmbSyn->setCurrentIndex(syn >= 0 && syn < cmbSyn->count() ? syn : -1);
-    chkOpenDir->setChecked(ini.ReadBool(section, QStringLiteral("Auto Open Dir"), true));
-    chkExit->setChecked(ini.ReadBool(section, QStringLiteral("Auto Exit"), false));
-    chkTurnoff->setChecked(ini.ReadBool(section, QStringLiteral("Auto Turn Off"), false));
-    chkRunCommand->setChecked(ini.ReadBool(section, QStringLiteral("Run Command"), false));
-    edtCommand->setText(UnescapedFromIni(ini.ReadString(section, QStringLiteral("Command Line"), QString())));
-    SetOverwriteChoice(ini.ReadBool(section, QStringLiteral("Ask"), true),
-                       ini.ReadBool(section, QStringLiteral("Overwrite"), false));
-    SetRoadChoice(ini.ReadString(section, QStringLiteral("Conversion"), QString()));
-    edtNameTemplate->setText(ini.ReadString(section, QStringLiteral("Name Template"), DefaultNameTemplate()));
-    return ini.UpdateAndFree(error);
+    cmbSyn->setCurrentIndex(g.SynMode >= 0 && g.SynMode < cmbSyn->count() ? g.SynMode : -1);
+    chkOpenDir->setChecked(g.AutoOpenDir);
+    chkExit->setChecked(g.AutoExit);
+    chkTurnoff->setChecked(g.AutoTurnOff);
+    chkRunCommand->setChecked(g.RunCommand);
+    edtCommand->setText(g.CommandLine);
+    SetOverwriteChoice(g.Ask, g.Overwrite);
+    SetRoadChoice(g.Conversion);
+    edtNameTemplate->setText(g.NameTemplate);
+    return written;
 }
 
 bool TSettingForm::SavePreferences(QString *error)
 {
-    TNewInifile ini(m_session.PreferencesPath());
-    ini.WriteString(kMain, QStringLiteral("Output Path"), edtOutputDir->text());
-    ini.WriteString(kMain, QStringLiteral("Work Dir"), edtWorkDir->text());
-    ini.WriteInteger(kMain, QStringLiteral("Syn Mode"), cmbSyn->currentIndex());
-    ini.WriteBool(kMain, QStringLiteral("Auto Open Dir"), chkOpenDir->isChecked());
-    ini.WriteBool(kMain, QStringLiteral("Auto Exit"), chkExit->isChecked());
-    ini.WriteBool(kMain, QStringLiteral("Auto Turn Off"), chkTurnoff->isChecked());
-    ini.WriteBool(kMain, QStringLiteral("Run Command"), chkRunCommand->isChecked());
-    ini.WriteString(kMain, QStringLiteral("Command Line"), EscapedForIni(edtCommand->text()));
-    ini.WriteBool(kMain, QStringLiteral("Ask"), rdbAsk->isChecked());
-    ini.WriteBool(kMain, QStringLiteral("Overwrite"), rdbOverWrite->isChecked());
-    ini.WriteString(kMain, QStringLiteral("Conversion"), RoadChoice());
-    ini.WriteString(kMain, QStringLiteral("Name Template"), edtNameTemplate->text());
-    return ini.UpdateAndFree(error);
+    TPreferences::TGeneral g;
+    g.OutputPath = edtOutputDir->text();
+    g.WorkDir = edtWorkDir->text();
+    g.SynMode = cmbSyn->currentIndex();
+    g.AutoOpenDir = chkOpenDir->isChecked();
+    g.AutoExit = chkExit->isChecked();
+    g.AutoTurnOff = chkTurnoff->isChecked();
+    g.RunCommand = chkRunCommand->isChecked();
+    g.CommandLine = edtCommand->text();
+    g.Ask = rdbAsk->isChecked();
+    g.Overwrite = rdbOverWrite->isChecked();
+    g.Conversion = RoadChoice();
+    g.NameTemplate = edtNameTemplate->text();
+    return TPreferences(m_session.PreferencesPath()).SaveGeneral(g, error);
 }
 
 QString TSettingForm::RoadChoice() const
