@@ -174,15 +174,16 @@ void TMainForm::imgStartClick()
         };
 
         if (SettingForm) {
-            request.Overwrite = SettingForm->rdbAsk->isChecked()      ? TOverwriteMode::Ask
-                                : SettingForm->rdbRename->isChecked() ? TOverwriteMode::Rename
-                                                                      : TOverwriteMode::Overwrite;
-            request.OpenFolderWhenDone = SettingForm->chkOpenDir->isChecked();
-            request.ExitWhenDone = SettingForm->chkExit->isChecked();
-            request.TurnOffWhenDone = SettingForm->chkTurnoff->isChecked();
-            if (SettingForm->chkRunCommand->isChecked())
-                request.CommandWhenDone = SettingForm->edtCommand->text();
-            ParseRoad(SettingForm->RoadChoice(), request.Road);
+            const TPreferences::TGeneral choices = SettingForm->Choices();
+            request.Overwrite = choices.Ask         ? TOverwriteMode::Ask
+                                : choices.Overwrite ? TOverwriteMode::Overwrite
+                                                    : TOverwriteMode::Rename;
+            request.OpenFolderWhenDone = choices.AutoOpenDir;
+            request.ExitWhenDone = choices.AutoExit;
+            request.TurnOffWhenDone = choices.AutoTurnOff;
+            if (choices.RunCommand)
+                request.CommandWhenDone = choices.CommandLine;
+            ParseRoad(choices.Conversion, request.Road);
         }
         if (m_batchDriver->Start(request) && m_closeCount != closesBefore)
             m_batchDriver->Abort(); // the window was closed while the hint panel slid in

@@ -140,16 +140,12 @@ void TMainForm::sbtnOptionsClick()
 {
     if (!SettingForm)
         return;
-    SettingForm->pgcSetting->setCurrentIndex(0);
-    SettingForm->show();
+    SettingForm->ShowGeneralPage();
 }
 
 void TMainForm::bbtnSettingClick()
 {
     if (!SettingForm)
         return;
-    SettingForm->show();
-    SettingForm->pgcSetting->setCurrentIndex(1);
-    SettingForm->cmbProfile->setCurrentIndex(cmbProfile->currentIndex());
-    SettingForm->cmbProfileChange();
+    SettingForm->ShowProfilePage(cmbProfile->currentIndex());
 }

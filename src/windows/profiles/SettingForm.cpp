@@ -232,6 +232,25 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
 
 bool TSettingForm::SavePreferences(QString *error)
 {
+    return TPreferences(m_session.PreferencesPath()).SaveGeneral(Choices(), error);
+}
+
+void TSettingForm::ShowGeneralPage()
+{
+    pgcSetting->setCurrentIndex(0);
+    show();
+}
+
+void TSettingForm::ShowProfilePage(int profileIndex)
+{
+    show();
+    pgcSetting->setCurrentIndex(1);
+    cmbProfile->setCurrentIndex(profileIndex);
+    cmbProfileChange();
+}
+
+TPreferences::TGeneral TSettingForm::Choices() const
+{
     TPreferences::TGeneral g;
     g.OutputPath = edtOutputDir->text();
     g.WorkDir = edtWorkDir->text();
@@ -245,7 +264,7 @@ bool TSettingForm::SavePreferences(QString *error)
     g.Overwrite = rdbOverWrite->isChecked();
     g.Conversion = RoadChoice();
     g.NameTemplate = edtNameTemplate->text();
-    return TPreferences(m_session.PreferencesPath()).SaveGeneral(g, error);
+    return g;
 }
 
 QString TSettingForm::RoadChoice() const

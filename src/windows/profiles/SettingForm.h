@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Preferences.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -86,6 +88,14 @@ public:
     // 'Cannot create file "..." ...', when the file cannot be written; it then
     // keeps its old content.
     bool SavePreferences(QString *error = nullptr);
+    // The General page's choices as they stand (as last kept: OK stores them,
+    // Cancel puts the kept ones back): what a batch is started with.
+    TPreferences::TGeneral Choices() const;
+
+    // Shows the General page; or the Profiles page on the main window's
+    // profile at `profileIndex`.
+    void ShowGeneralPage();
+    void ShowProfilePage(int profileIndex);
 
     // The profile grids of the Profiles page; see TProfileGrids.
     bool LoadProfile(const QString &path, bool writeBack = true);
