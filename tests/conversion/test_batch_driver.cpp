@@ -7,6 +7,7 @@
 #include "core/tasks/OutputFileName.h"
 
 #include "support/ScopedEnv.h"
+#include "support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -628,19 +629,6 @@ TEST_F(BatchTest, CompletionActions)
             EXPECT_EQ(view.hints.last(), "Conversion is completed. Turning off the computer...");
         }
     }
-}
-
-// Runs the event loop until `done` holds, for at most 30 s.
-bool WaitFor(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // The command of "Run this command when the task is completed": run once a

@@ -5,6 +5,8 @@
 
 #include "core/conversion/CompletionCommand.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -23,19 +25,6 @@ QString Read(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-// Runs the event loop until `done` holds, for at most 30 s.
-bool WaitFor(const std::function<bool()> &done)
-{
-    QDeadlineTimer deadline(30000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 // Runs the command to its end; the problem it reports (empty when none), or

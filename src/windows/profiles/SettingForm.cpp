@@ -215,9 +215,15 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     bool written = false;
     const TPreferences::TGeneral g =
         TPreferences(m_session.PreferencesPath()).General(defaults, fallback, &written, error);
+    ShowChoices(g);
+    m_session.WorkDir = AddTrailingBackslash(edtWorkDir->text());
+    return written;
+}
+
+void TSettingForm::ShowChoices(const TPreferences::TGeneral &g)
+{
     edtOutputDir->setText(g.OutputPath);
     edtWorkDir->setText(g.WorkDir);
-    m_session.WorkDir = AddTrailingBackslash(edtWorkDir->text());
     cmbSyn->setCurrentIndex(g.SynMode >= 0 && g.SynMode < cmbSyn->count() ? g.SynMode : -1);
     chkOpenDir->setChecked(g.AutoOpenDir);
     chkExit->setChecked(g.AutoExit);
@@ -227,7 +233,6 @@ bool TSettingForm::LoadPreferences(bool defaults, QString *error)
     SetOverwriteChoice(g.Ask, g.Overwrite);
     SetRoadChoice(g.Conversion);
     edtNameTemplate->setText(g.NameTemplate);
-    return written;
 }
 
 bool TSettingForm::SavePreferences(QString *error)
@@ -442,19 +447,7 @@ void TSettingForm::FormShow()
     }
     if (m_mainOutputDir)
         edtOutputDir->setText(m_mainOutputDir->text());
-    m_snapshot.OutputDir = edtOutputDir->text();
-    m_snapshot.WorkDir = edtWorkDir->text();
-    m_snapshot.SynMode = cmbSyn->currentIndex();
-    m_snapshot.OpenDir = chkOpenDir->isChecked();
-    m_snapshot.Exit = chkExit->isChecked();
-    m_snapshot.Turnoff = chkTurnoff->isChecked();
-    m_snapshot.RunCommand = chkRunCommand->isChecked();
-    m_snapshot.CommandLine = edtCommand->text();
-    m_snapshot.Ask = rdbAsk->isChecked();
-    m_snapshot.OverWrite = rdbOverWrite->isChecked();
-    m_snapshot.Rename = rdbRename->isChecked();
-    m_snapshot.Road = RoadChoice();
-    m_snapshot.NameTemplate = edtNameTemplate->text();
+    m_snapshot = Choices();
     UpdateNameExample();
 }
 
@@ -509,22 +502,7 @@ void TSettingForm::btnOKClick()
 void TSettingForm::btnCancelClick()
 {
     close();
-    edtOutputDir->setText(m_snapshot.OutputDir);
-    edtWorkDir->setText(m_snapshot.WorkDir);
-    cmbSyn->setCurrentIndex(m_snapshot.SynMode);
-    chkOpenDir->setChecked(m_snapshot.OpenDir);
-    chkExit->setChecked(m_snapshot.Exit);
-    chkTurnoff->setChecked(m_snapshot.Turnoff);
-    chkRunCommand->setChecked(m_snapshot.RunCommand);
-    edtCommand->setText(m_snapshot.CommandLine);
-    if (m_snapshot.Ask)
-        rdbAsk->setChecked(true);
-    if (m_snapshot.OverWrite)
-        rdbOverWrite->setChecked(true);
-    if (m_snapshot.Rename)
-        rdbRename->setChecked(true);
-    SetRoadChoice(m_snapshot.Road);
-    edtNameTemplate->setText(m_snapshot.NameTemplate);
+    ShowChoices(m_snapshot);
 }
 
 void TSettingForm::btnDefaultClick()

@@ -138,24 +138,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // What the General page showed when the dialog was opened, for Cancel.
-    struct TSnapshot
-    {
-        QString OutputDir;
-        QString WorkDir;
-        int SynMode = 0;
-        bool OpenDir = true;
-        bool Exit = false;
-        bool Turnoff = false;
-        bool RunCommand = false;
-        QString CommandLine;
-        bool Ask = true;
-        bool OverWrite = false;
-        bool Rename = false;
-        QString Road;
-        QString NameTemplate;
-    };
-
+    // Fills the General page's controls.
+    void ShowChoices(const TPreferences::TGeneral &choices);
     void BuildLayout();
     QWidget *BuildGeneralPage();
     QWidget *BuildProfilesPage();
@@ -169,5 +153,5 @@ private:
     QLineEdit *m_mainOutputDir = nullptr;
     std::function<void()> m_mainProfileChange;
     TSaveDialogHandler m_saveDialog;
-    TSnapshot m_snapshot;
+    TPreferences::TGeneral m_snapshot; // what the General page showed when the dialog was opened, for Cancel
 };
