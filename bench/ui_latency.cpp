@@ -156,7 +156,7 @@ int RunWindow(int argc, char **argv)
     });
 
     TMainForm form(session);
-    TSettingForm settings(session, &form, form.cmbProfile, form.edtOutputDir, [&form] { form.cmbProfileChange(); });
+    TSettingForm settings(session, &form);
     form.AttachDialogs(nullptr, &settings, nullptr, nullptr, nullptr);
     form.show();
     app.processEvents();

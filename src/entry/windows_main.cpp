@@ -84,8 +84,7 @@ extern "C" __attribute__((visibility("default"))) int VelmoraRunWindows(int argc
     // The windows, in this order; all but the main window start hidden.
     TMainForm mainForm(session, arguments);
     TOpenDVDForm openDvdForm(&mainForm);
-    TSettingForm settingForm(session, &mainForm, mainForm.cmbProfile, mainForm.edtOutputDir,
-                             [&mainForm] { mainForm.cmbProfileChange(); });
+    TSettingForm settingForm(session, &mainForm);
     TEditDVDVolumeForm editVolumeForm(&mainForm);
     TEditTimeForm editTimeForm(&mainForm);
     TAboutForm aboutForm(session, &mainForm);

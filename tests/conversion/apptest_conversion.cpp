@@ -185,8 +185,7 @@ void ConversionWindowTest::init()
 
     m_form = std::make_unique<TMainForm>(NewSession(m_program->path()));
     TMainForm *form = m_form.get();
-    m_settings = std::make_unique<TSettingForm>(form->Session(), form, form->cmbProfile, form->edtOutputDir,
-                                                [form] { form->cmbProfileChange(); });
+    m_settings = std::make_unique<TSettingForm>(form->Session(), form);
     m_form->AttachDialogs(nullptr, m_settings.get(), nullptr, nullptr, nullptr);
     m_form->SetPowerControl(&m_power);
     QVERIFY(m_form->BatchDriver());

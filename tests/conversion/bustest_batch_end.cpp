@@ -192,8 +192,7 @@ void BatchEndTest::init()
 
     m_form = std::make_unique<TMainForm>(NewSession(m_program->path()));
     TMainForm *form = m_form.get();
-    m_settings = std::make_unique<TSettingForm>(form->Session(), form, form->cmbProfile, form->edtOutputDir,
-                                                [form] { form->cmbProfileChange(); });
+    m_settings = std::make_unique<TSettingForm>(form->Session(), form);
     m_form->AttachDialogs(nullptr, m_settings.get(), nullptr, nullptr, nullptr);
     m_finished.clear();
     connect(m_form->BatchDriver(), &TBatchDriver::batchFinished, this,

@@ -92,8 +92,7 @@ class InputsAndChoicesTest : public QObject
     {
         TApp(const QString &programDir, const QStringList &arguments)
             : form(NewSession(programDir), arguments),
-              settings(form.Session(), &form, form.cmbProfile, form.edtOutputDir,
-                       [this] { form.cmbProfileChange(); })
+              settings(form.Session(), &form)
         {
             form.AttachDialogs(nullptr, &settings, nullptr, nullptr, nullptr);
         }

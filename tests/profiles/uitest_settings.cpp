@@ -109,8 +109,15 @@ class TestSettingForm : public QObject
     {
         if (!preferences.isNull())
             WriteBytes(Prefs(), preferences);
-        return std::make_unique<TSettingForm>(m_session, m_main.get(), m_mainProfile, m_mainOutputDir,
-                                              [this] { ++m_mainProfileChanges; });
+        // Wired as the main window wires it, to a profile box and an output folder box of its own.
+        auto form = std::make_unique<TSettingForm>(m_session, m_main.get());
+        form->SetMainOutputFolder(m_mainOutputDir->text());
+        QObject::connect(form.get(), &TSettingForm::OutputFolderChosen, m_mainOutputDir, &QLineEdit::setText);
+        QObject::connect(form.get(), &TSettingForm::ProfileSaved, m_main.get(), [this](const QString &name) {
+            if (m_mainProfile->currentText() == name)
+                ++m_mainProfileChanges;
+        });
+        return form;
     }
 
     static QString Choice(const TSettingForm &form)

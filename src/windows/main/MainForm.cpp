@@ -97,8 +97,19 @@ void TMainForm::AttachDialogs(TOpenDVDForm *openDvd, TSettingForm *settings, TEd
 {
     OpenDVDForm = openDvd;
     SettingForm = settings;
-    if (SettingForm && TaskModel)
-        connect(SettingForm, &TSettingForm::PreferencesSaved, this, &TMainForm::UpdateNaming);
+    if (SettingForm) {
+        if (TaskModel)
+            connect(SettingForm, &TSettingForm::PreferencesSaved, this, &TMainForm::UpdateNaming);
+        // The dialog shows this window's output folder and hands its own back on OK.
+        SettingForm->SetMainOutputFolder(edtOutputDir->text());
+        connect(edtOutputDir, &QLineEdit::textChanged, SettingForm, &TSettingForm::SetMainOutputFolder);
+        connect(SettingForm, &TSettingForm::OutputFolderChosen, edtOutputDir, &QLineEdit::setText);
+        // Edits of the profile this window shows are loaded into its grids.
+        connect(SettingForm, &TSettingForm::ProfileSaved, this, [this](const QString &name) {
+            if (cmbProfile->currentText() == name)
+                cmbProfileChange();
+        });
+    }
     EditDVDVolumeForm = editVolume;
     EditTimeForm = editTime;
     AboutForm = about;

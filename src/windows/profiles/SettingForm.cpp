@@ -37,19 +37,17 @@ QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int width)
 }
 } // namespace
 
-TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow, QComboBox *mainProfile,
-                           QLineEdit *mainOutputDir, std::function<void()> mainProfileChange)
-    : QDialog(mainWindow), m_session(session), m_mainWindow(mainWindow), m_mainProfile(mainProfile),
-      m_mainOutputDir(mainOutputDir), m_mainProfileChange(std::move(mainProfileChange))
+TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow)
+    : QDialog(mainWindow), m_session(session), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("SettingForm"));
     BuildLayout();
     FormCreate();
 }
 
-TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow)
-    : TSettingForm(session, mainWindow, nullptr, nullptr, {})
+void TSettingForm::SetMainOutputFolder(const QString &folder)
 {
+    m_mainOutputFolder = folder;
 }
 
 // ---------------------------------------------------------------- layout
@@ -404,10 +402,9 @@ void TSettingForm::btnSaveAsClick()
 void TSettingForm::FormCreate()
 {
     cmbProfile->clear();
-    if (m_mainProfile) {
-        for (int i = 0; i < m_mainProfile->count(); ++i)
-            cmbProfile->addItem(m_mainProfile->itemText(i));
-    }
+    // The main window's list, in its order: a page is shown by position.
+    for (const QString &name : m_session.ProfileFiles())
+        cmbProfile->addItem(StripExtension(name));
     cmbProfile->setCurrentIndex(-1);
     // A preferences file that cannot be written back is only noticed on OK;
     // loading changes nothing in it.
@@ -445,8 +442,8 @@ void TSettingForm::FormShow()
         // Disabling the owner disables its child windows too; this one stays usable.
         setEnabled(true);
     }
-    if (m_mainOutputDir)
-        edtOutputDir->setText(m_mainOutputDir->text());
+    if (!m_mainOutputFolder.isEmpty())
+        edtOutputDir->setText(m_mainOutputFolder);
     m_snapshot = Choices();
     UpdateNameExample();
 }
@@ -478,8 +475,7 @@ void TSettingForm::btnOKClick()
         edtCommand->setFocus();
         return;
     }
-    if (m_mainOutputDir)
-        m_mainOutputDir->setText(edtOutputDir->text());
+    Q_EMIT OutputFolderChosen(edtOutputDir->text());
     m_session.WorkDir = edtWorkDir->text();
     QString error;
     if (!SavePreferences(&error)) {
@@ -493,8 +489,7 @@ void TSettingForm::btnOKClick()
         return;
     }
     m_session.NameTemplate = edtNameTemplate->text();
-    if (m_mainProfile && m_mainProfileChange && m_mainProfile->currentText() == cmbProfile->currentText())
-        m_mainProfileChange();
+    Q_EMIT ProfileSaved(name);
     Q_EMIT PreferencesSaved();
     close();
 }

@@ -22,11 +22,11 @@ class TProfileGrids;
 // the profile file on OK. It is created once, after the main window, and shown
 // modeless; while it is shown the main window is disabled.
 //
-// The dialog does not know the main window's class: it is given the window
-// itself (to disable and enable), its profile box (whose names it copies and
-// whose text it compares on OK), its output folder box (copied in on show,
-// written back on OK) and its profile-change handler (run on OK when both
-// profile boxes name the same profile).
+// The dialog does not know the main window: it is given the window itself
+// (to disable and enable), told the main window's output folder
+// (SetMainOutputFolder, shown on the next show), lists the session's profiles
+// as the main window does, and says on OK what changed (OutputFolderChosen,
+// ProfileSaved).
 struct TSession;
 
 class TSettingForm : public QDialog
@@ -36,10 +36,11 @@ class TSettingForm : public QDialog
 public:
     // `session` gives the program folder, the disc's volume name and the
     // output extension, and takes the work folder and the name template.
-    TSettingForm(TSession &session, QWidget *mainWindow, QComboBox *mainProfile, QLineEdit *mainOutputDir,
-                 std::function<void()> mainProfileChange);
-    // Without a main window (a dialog on its own); used by small tools.
     explicit TSettingForm(TSession &session, QWidget *mainWindow = nullptr);
+
+    // The main window's output folder, which the General page shows when the
+    // dialog is shown next.
+    void SetMainOutputFolder(const QString &folder);
 
     QTabWidget *pgcSetting = nullptr;
     QWidget *tabGeneral = nullptr;
@@ -130,6 +131,10 @@ public:
 Q_SIGNALS:
     // OK has stored the preferences (the output names may have changed).
     void PreferencesSaved();
+    // OK: the output folder of the General page, for the main window.
+    void OutputFolderChosen(const QString &folder);
+    // OK has saved the edits of the profile of that name (empty: none is chosen).
+    void ProfileSaved(const QString &name);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -149,9 +154,7 @@ private:
 
     TSession &m_session;
     QWidget *m_mainWindow = nullptr;
-    QComboBox *m_mainProfile = nullptr;
-    QLineEdit *m_mainOutputDir = nullptr;
-    std::function<void()> m_mainProfileChange;
+    QString m_mainOutputFolder; // empty: none told
     TSaveDialogHandler m_saveDialog;
     TPreferences::TGeneral m_snapshot; // what the General page showed when the dialog was opened, for Cancel
 };
