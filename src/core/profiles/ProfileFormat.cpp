@@ -81,6 +81,37 @@ QString FindProfilePath(const QStringList &folders, const QString &displayName)
     return folders.isEmpty() ? QString() : ProfileFileIn(folders.last(), displayName);
 }
 
+bool SaveProfileChoices(const QString &path, const TProfileRowLookup &rowOf, QString *error)
+{
+    TNewInifile ini(path);
+    const QString main = QStringLiteral("Main");
+    const int count = std::min<int>(ini.ReadInteger(main, QStringLiteral("Para"), 0), ini.Lines().size());
+    int grid = 0;
+    for (int i = 0; i < count; ++i) {
+        const QString name = ini.ReadString(main, QString::number(i), QString());
+        const int sort = ini.ReadInteger(name, QStringLiteral("Sort"), -1);
+        if (ini.ReadBool(name, QStringLiteral("ReadOnly"), false))
+            continue;
+        const bool list = ini.ReadBool(name, QStringLiteral("List"), true);
+        if (sort >= pgVideo && sort <= pgAdvanced)
+            grid = sort;
+        if (!grid)
+            continue;
+        // A parameter the grid does not show (the loading stopped before it)
+        // keeps what the file says rather than being emptied.
+        const TProfileRow row = rowOf(grid, name);
+        if (!row.Found)
+            continue;
+        if (list) {
+            ini.WriteInteger(name, QStringLiteral("Index"), IndexOfChoice(row.Choices, row.Text));
+        } else {
+            ini.WriteString(name, QStringLiteral("Caption"), row.Text);
+            ini.WriteString(name, QStringLiteral("Value"), row.Text);
+        }
+    }
+    return ini.UpdateAndFree(error);
+}
+
 bool SameProfile(const TProfile &a, const TProfile &b)
 {
     if (a.Type != b.Type || a.Parameters.size() != b.Parameters.size())

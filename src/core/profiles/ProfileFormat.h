@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <QStringList>
+
 #include <stdexcept>
 
 class TNewInifile;
@@ -46,6 +49,26 @@ QStringList ListProfileFiles(const QStringList &folders);
 // The path of the profile in the first of folders that holds it; in the last
 // folder when none does (a path that names no file).
 QString FindProfilePath(const QStringList &folders, const QString &displayName);
+
+// What a window shows of a profile parameter: its row's text and, for a list
+// parameter, the choices of the row. Found is false when no such row is shown.
+struct TProfileRow
+{
+    bool Found = false;
+    QString Text;
+    QStringList Choices;
+};
+// The row of parameter `name` in the grid that `sort` numbers (pgVideo, pgAudio, pgAdvanced).
+using TProfileRowLookup = std::function<TProfileRow(int sort, const QString &name)>;
+
+// Writes the rows a user edited back into the profile file at `path`: a list
+// parameter's Index (the position of the row's text among the row's choices,
+// -1 when it is none of them), any other parameter's Caption and Value.
+// Read-only parameters and parameters without a shown row keep what the file
+// says; a parameter without a grid of its own is in the grid of the one before
+// it (read-only ones do not count). The file is written whole through the
+// Settings dialog's ini rules; false and `error` when it cannot be written.
+bool SaveProfileChoices(const QString &path, const TProfileRowLookup &rowOf, QString *error = nullptr);
 
 // Whether two profiles say the same: their type and every field of every parameter.
 bool SameProfile(const TProfile &a, const TProfile &b);

@@ -207,34 +207,20 @@ QString TProfileGrids::RowText(int sort, const QString &name) const
 
 bool TProfileGrids::SaveProfile(const QString &path, QString *error)
 {
-    TNewInifile ini(path);
-    const QString main = QStringLiteral("Main");
-    const int count = std::min<int>(ini.ReadInteger(main, QStringLiteral("Para"), 0), ini.Lines().size());
-    TValueListEditor *grid = nullptr;
-    for (int i = 0; i < count; ++i) {
-        const QString name = ini.ReadString(main, QString::number(i), QString());
-        const int sort = ini.ReadInteger(name, QStringLiteral("Sort"), -1);
-        if (ini.ReadBool(name, QStringLiteral("ReadOnly"), false))
-            continue;
-        const bool list = ini.ReadBool(name, QStringLiteral("List"), true);
-        if (TValueListEditor *own = Grid(sort))
-            grid = own;
-        if (!grid)
-            continue;
-        // A parameter the grid does not show (the loading stopped before it)
-        // keeps what the file says rather than being emptied.
-        const int row = grid->FindRow(name);
-        if (row < 0)
-            continue;
-        const QString text = grid->Value(row);
-        if (list) {
-            ini.WriteInteger(name, QStringLiteral("Index"), IndexOfChoice(grid->PickList(row), text));
-        } else {
-            ini.WriteString(name, QStringLiteral("Caption"), text);
-            ini.WriteString(name, QStringLiteral("Value"), text);
-        }
-    }
-    return ini.UpdateAndFree(error);
+    return SaveProfileChoices(
+        path,
+        [this](int sort, const QString &name) {
+            TProfileRow row;
+            TValueListEditor *grid = Grid(sort);
+            const int at = grid ? grid->FindRow(name) : -1;
+            if (at < 0)
+                return row;
+            row.Found = true;
+            row.Text = grid->Value(at);
+            row.Choices = grid->PickList(at);
+            return row;
+        },
+        error);
 }
 
 bool TProfileGrids::SaveProfileAs(const QString &source, const QString &target, QString *error)
