@@ -48,6 +48,7 @@ TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow)
 void TSettingForm::SetMainOutputFolder(const QString &folder)
 {
     m_mainOutputFolder = folder;
+    m_mainOutputFolderTold = true;
 }
 
 // ---------------------------------------------------------------- layout
@@ -442,7 +443,7 @@ void TSettingForm::FormShow()
         // Disabling the owner disables its child windows too; this one stays usable.
         setEnabled(true);
     }
-    if (!m_mainOutputFolder.isEmpty())
+    if (m_mainOutputFolderTold)
         edtOutputDir->setText(m_mainOutputFolder);
     m_snapshot = Choices();
     UpdateNameExample();

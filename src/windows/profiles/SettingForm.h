@@ -154,7 +154,8 @@ private:
 
     TSession &m_session;
     QWidget *m_mainWindow = nullptr;
-    QString m_mainOutputFolder; // empty: none told
+    QString m_mainOutputFolder;
+    bool m_mainOutputFolderTold = false; // a dialog on its own shows its own folder
     TSaveDialogHandler m_saveDialog;
     TPreferences::TGeneral m_snapshot; // what the General page showed when the dialog was opened, for Cancel
 };
