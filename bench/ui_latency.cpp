@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -161,7 +162,7 @@ int RunWindow(int argc, char **argv)
     form.show();
     app.processEvents();
     form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
-    TTaskModel *model = form.TaskModel;
+    TTaskModel *model = form.Tasks()->Model();
     if (!model || model->TitleCount() < 1) {
         std::fprintf(stderr, "ui_latency: the test disc did not open\n");
         return 1;
@@ -172,7 +173,7 @@ int RunWindow(int argc, char **argv)
     model->SetChecked(model->index(1, 0, title), true);
 
     TPaintCounter paints;
-    form.pgbCurrent->installEventFilter(&paints);
+    form.Progress()->pgbCurrent->installEventFilter(&paints);
     std::vector<qint64> gaps;
     QElapsedTimer sinceTick, batch;
     QTimer ticker(&form);

@@ -11,7 +11,7 @@
 #include "windows/profiles/SettingForm.h"
 #include "windows/tasks/EditDVDVolumeForm.h"
 
-#include "windows/main/Pictures.h"
+#include "windows/common/Pictures.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -8,8 +8,10 @@
 #include "support/ScopedEnv.h"
 #include "core/tasks/TaskModel.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,20 +71,20 @@ private Q_SLOTS:
                 form.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&form));
                 QStringList names;
-                for (int i = 0; i < form.cmbProfile->count(); ++i)
-                    names << form.cmbProfile->itemText(i);
+                for (int i = 0; i < form.Profiles()->cmbProfile->count(); ++i)
+                    names << form.Profiles()->cmbProfile->itemText(i);
                 QCOMPARE(names, (QStringList{QStringLiteral("clip"), QStringLiteral("Mine"),
                                              QStringLiteral("Other")}));
                 // No preferences yet: the first profile, and the outputs go to the user's home.
-                QCOMPARE(form.cmbProfile->currentIndex(), 0);
-                QCOMPARE(form.vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("1500000"));
+                QCOMPARE(form.Profiles()->cmbProfile->currentIndex(), 0);
+                QCOMPARE(form.Profiles()->Grids->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("1500000"));
                 QCOMPARE(form.Session().OutputExtension, QStringLiteral(".mkv"));
-                QCOMPARE(form.edtOutputDir->text(), home + QLatin1Char('/'));
-                form.cmbProfile->setCurrentIndex(2);
-                form.cmbProfileChange();
-                QCOMPARE(form.vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("900000"));
+                QCOMPARE(form.Profiles()->edtOutputDir->text(), home + QLatin1Char('/'));
+                form.Profiles()->cmbProfile->setCurrentIndex(2);
+                form.Profiles()->LoadChosenProfile();
+                QCOMPARE(form.Profiles()->Grids->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("900000"));
                 form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
-                QVERIFY(form.TaskModel->TitleCount() > 0);
+                QVERIFY(form.Tasks()->Model()->TitleCount() > 0);
                 form.close();
             }
             SetMessageHandler({});

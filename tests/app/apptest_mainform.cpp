@@ -5,15 +5,21 @@
 #include "core/tasks/TaskModel.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <functional>
 
 namespace {
@@ -85,10 +91,10 @@ private Q_SLOTS:
         QCOMPARE(form.size(), QSize(868, 554));
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QCOMPARE(form.panProfile->width(), 230);
-        QCOMPARE(form.panPreview->size(), QSize(230, 205));
-        QCOMPARE(form.PanHint->width(), 398);
-        QVERIFY(!form.PanHint->isVisible());
-        QVERIFY(!form.panBottomLeft->isVisible());
+        QCOMPARE(form.Preview()->size(), QSize(230, 205));
+        QCOMPARE(form.Hint()->width(), 398);
+        QVERIFY(!form.Hint()->isVisible());
+        QVERIFY(!form.Progress()->isVisible());
         QVERIFY(form.panBottomCenter->isVisible());
         QVERIFY(form.imgStart->isVisible());
         QVERIFY(!form.imgStop->isVisible());
@@ -112,7 +118,7 @@ private Q_SLOTS:
                                    QString(),
                                    QStringLiteral("Hide duplicates and suspect titles")};
         QStringList shown;
-        for (QAction *action : form.PopupMenu1->actions())
+        for (QAction *action : form.Tasks()->PopupMenu1->actions())
             shown << action->text();
         QCOMPARE(shown, popup);
     }
@@ -121,25 +127,25 @@ private Q_SLOTS:
     {
         TMainForm form(NewSession(m_dir.path()));
         form.show();
-        form.PanHint->installEventFilter(this);
-        form.chkTurnoff->show();
-        form.ShowHintPanel(QStringLiteral("Opening the DVD.   Please wait...."));
-        QVERIFY(form.PanHint->isVisible());
-        QVERIFY(!form.chkTurnoff->isVisible());
-        QCOMPARE(form.labHint->text(), QStringLiteral("Opening the DVD.   Please wait...."));
+        form.Hint()->installEventFilter(this);
+        form.Hint()->chkTurnoff->show();
+        form.Hint()->Open(QStringLiteral("Opening the DVD.   Please wait...."));
+        QVERIFY(form.Hint()->isVisible());
+        QVERIFY(!form.Hint()->chkTurnoff->isVisible());
+        QCOMPARE(form.Hint()->labHint->text(), QStringLiteral("Opening the DVD.   Please wait...."));
         QCOMPARE(m_heights.last(), 109);
-        QCOMPARE(form.PanHint->height(), 109);
+        QCOMPARE(form.Hint()->height(), 109);
 
         // Shown again while open: it slides open again from 0 with the new text.
         m_heights.clear();
-        form.ShowHintPanel(QStringLiteral("second"));
-        QCOMPARE(form.labHint->text(), QStringLiteral("second"));
+        form.Hint()->Open(QStringLiteral("second"));
+        QCOMPARE(form.Hint()->labHint->text(), QStringLiteral("second"));
         QCOMPARE(m_heights.first(), 0);
         QCOMPARE(m_heights.last(), 109);
 
         m_heights.clear();
-        form.HideHintPanel();
-        QVERIFY(!form.PanHint->isVisible());
+        form.Hint()->Close();
+        QVERIFY(!form.Hint()->isVisible());
         QCOMPARE(m_heights.size(), 22);
         QCOMPARE(m_heights.first(), 105);
         QCOMPARE(m_heights.last(), 0);
@@ -215,7 +221,7 @@ private Q_SLOTS:
         };
         for (const Case &c : cases) {
             const int before = c.count();
-            QTest::keyClick(form.ltvTask, c.key, c.modifiers);
+            QTest::keyClick(form.Tasks()->ltvTask, c.key, c.modifiers);
             QVERIFY2(c.count() == before + 1, c.name);
         }
         QCOMPARE(opened.last(), QUrl::fromLocalFile(form.Session().HelpFile));
@@ -260,7 +266,7 @@ private Q_SLOTS:
             return QMessageBox::Ok;
         });
         SetUrlOpener([](const QUrl &) { return false; });
-        form.edtOutputDir->setText(m_dir.path());
+        form.Profiles()->edtOutputDir->setText(m_dir.path());
         struct Case
         {
             const char *name;
@@ -270,7 +276,7 @@ private Q_SLOTS:
         const Case cases[] = {
             {"help", form.SpeedButton1, form.Session().HelpFile},
             {"web site", form.SpeedButton3, ProgramInfo::Website()},
-            {"output folder", form.bbtnOpen, m_dir.path()},
+            {"output folder", form.Profiles()->bbtnOpen, m_dir.path()},
         };
         for (const Case &c : cases) {
             shown.clear();
@@ -300,34 +306,34 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.OpenDvdFolder(disc);
-            const QModelIndex title = form.ltvTask->model()->index(0, 0);
+            const QModelIndex title = form.Tasks()->ltvTask->model()->index(0, 0);
             const QString name = title.data().toString();
             QVERIFY(name.startsWith(QStringLiteral("Title01 [MPEG2")));
             const int needed =
-                form.ltvTask->fontMetrics().horizontalAdvance(name) + form.ltvTask->iconSize().width();
-            QVERIFY2(form.ltvTask->visualRect(title).width() >= needed,
+                form.Tasks()->ltvTask->fontMetrics().horizontalAdvance(name) + form.Tasks()->ltvTask->iconSize().width();
+            QVERIFY2(form.Tasks()->ltvTask->visualRect(title).width() >= needed,
                      qPrintable(
-                         QStringLiteral("%1 < %2").arg(form.ltvTask->visualRect(title).width()).arg(needed)));
+                         QStringLiteral("%1 < %2").arg(form.Tasks()->ltvTask->visualRect(title).width()).arg(needed)));
 
             // The user's width stays through the next open and is remembered.
-            form.ltvTask->header()->resizeSection(0, 150);
+            form.Tasks()->ltvTask->header()->resizeSection(0, 150);
             form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
-            QCOMPARE(form.ltvTask->header()->sectionSize(0), 150);
+            QCOMPARE(form.Tasks()->ltvTask->header()->sectionSize(0), 150);
 
             for (const auto &[caption, field] :
-                 QList<QPair<QLabel *, QWidget *>>{{form.labAudio, form.cmbAudio},
-                                                   {form.labProfile, form.cmbProfile},
-                                                   {form.labOutputDir, form.edtOutputDir}}) {
+                 QList<QPair<QLabel *, QWidget *>>{{form.Tasks()->labAudio, form.Tasks()->cmbAudio},
+                                                   {form.Profiles()->labProfile, form.Profiles()->cmbProfile},
+                                                   {form.Profiles()->labOutputDir, form.Profiles()->edtOutputDir}}) {
                 QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
                          qPrintable(caption->text()));
                 QVERIFY2(caption->geometry().right() < field->x(), qPrintable(caption->text()));
             }
-            const QFontMetrics grid(form.vleAdvanced->font());
-            QVERIFY(form.vleAdvanced->columnWidth(0) >=
+            const QFontMetrics grid(form.Profiles()->Grids->vleAdvanced->font());
+            QVERIFY(form.Profiles()->Grids->vleAdvanced->columnWidth(0) >=
                     grid.horizontalAdvance(QStringLiteral("Bit Exact Algorithms")) + 3);
 
             const auto darkPixels = [&] {
-                const QImage picture = form.vleVideo->viewport()->grab().toImage();
+                const QImage picture = form.Profiles()->Grids->vleVideo->viewport()->grab().toImage();
                 int dark = 0;
                 for (int y = 0; y < picture.height(); ++y)
                     for (int x = 0; x < picture.width(); ++x) {
@@ -337,17 +343,17 @@ private Q_SLOTS:
                 return dark;
             };
             QVERIFY(darkPixels() > 0);          // black texts
-            form.ScrollBox1->setEnabled(false); // as during a conversion
+            form.Profiles()->Grids->setEnabled(false); // as during a conversion
             QCOMPARE(darkPixels(), 0);
-            form.ScrollBox1->setEnabled(true);
+            form.Profiles()->Grids->setEnabled(true);
             form.close();
         }
         TMainForm again(NewSession(m_dir.path()));
         again.show();
         QVERIFY(QTest::qWaitForWindowExposed(&again));
-        QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
+        QCOMPARE(again.Tasks()->ltvTask->header()->sectionSize(0), 150);
         again.OpenDvdFolder(disc);
-        QCOMPARE(again.ltvTask->header()->sectionSize(0), 150);
+        QCOMPARE(again.Tasks()->ltvTask->header()->sectionSize(0), 150);
     }
 
     // A disc of decoys: copies and suspected fakes are marked with their
@@ -360,7 +366,7 @@ private Q_SLOTS:
             form.show();
             QVERIFY(QTest::qWaitForWindowExposed(&form));
             form.OpenDvdFolder(disc);
-            const QAbstractItemModel *model = form.ltvTask->model();
+            const QAbstractItemModel *model = form.Tasks()->ltvTask->model();
             QCOMPARE(model->rowCount(), 13);
             const QModelIndex fake = model->index(0, 0), film = model->index(4, 0),
                               copy = model->index(11, 0);
@@ -374,21 +380,21 @@ private Q_SLOTS:
             QCOMPARE(film.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
             QVERIFY(film.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("(the main feature)")));
 
-            QVERIFY(!form.pmiHideDecoys->isChecked());
-            form.pmiHideDecoys->trigger();
+            QVERIFY(!form.Tasks()->pmiHideDecoys->isChecked());
+            form.Tasks()->pmiHideDecoys->trigger();
             for (int row = 0; row < 13; ++row)
-                QCOMPARE(form.ltvTask->isRowHidden(row, QModelIndex()), row != 4);
+                QCOMPARE(form.Tasks()->ltvTask->isRowHidden(row, QModelIndex()), row != 4);
             form.close();
         }
         TMainForm again(NewSession(m_dir.path()));
         again.show();
-        QVERIFY(again.pmiHideDecoys->isChecked());
+        QVERIFY(again.Tasks()->pmiHideDecoys->isChecked());
         again.OpenDvdFolder(disc);
-        QVERIFY(again.ltvTask->isRowHidden(0, QModelIndex()));
-        again.pmiHideDecoys->trigger();
-        QVERIFY(!again.ltvTask->isRowHidden(0, QModelIndex()));
+        QVERIFY(again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
+        again.Tasks()->pmiHideDecoys->trigger();
+        QVERIFY(!again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
         again.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
-        QVERIFY(!again.ltvTask->isRowHidden(0, QModelIndex()));
+        QVERIFY(!again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
     }
 
     // The folder choosers start where the user was last: Open Dir in the
@@ -410,18 +416,18 @@ private Q_SLOTS:
             form.show();
             answer = disc;
             form.sbtnOpenDir->click();
-            QVERIFY(form.TaskModel->TitleCount() > 0);
+            QVERIFY(form.Tasks()->Model()->TitleCount() > 0);
             answer.clear();
             form.sbtnOpenDir->click();
-            form.edtOutputDir->setText(m_dir.path() + QLatin1Char('/'));
-            form.bbtnBrowser->click();
+            form.Profiles()->edtOutputDir->setText(m_dir.path() + QLatin1Char('/'));
+            form.Profiles()->bbtnBrowser->click();
             form.close();
         }
         {
             TMainForm form(NewSession(m_dir.path()));
             form.show();
             form.sbtnOpenDir->click();
-            form.bbtnBrowser->click();
+            form.Profiles()->bbtnBrowser->click();
         }
         SetFolderHandler({});
         const QString out = m_dir.path() + QLatin1Char('/');
@@ -434,19 +440,19 @@ private Q_SLOTS:
         form.panMain->resize(700, form.panMain->height());
         form.FormResize();
         QCOMPARE(form.panBottomCenter->width(), 700);
-        QCOMPARE(form.panBottomLeft->width(), 700);
-        QCOMPARE(form.bbtnSetting->x(), 610);
-        QCOMPARE(form.bbtnOpen->x(), 610);
-        QCOMPARE(form.cmbProfile->width(), 538);
-        QCOMPARE(form.bbtnBrowser->x(), 527);
-        QCOMPARE(form.edtOutputDir->width(), 455);
-        QCOMPARE(form.labCurProgress->x(), 675);
-        QCOMPARE(form.labTotalProgress->x(), 675);
-        QCOMPARE(form.panCurrentProgress->width(), 570);
-        QCOMPARE(form.panTotalProgress->width(), 570);
-        QCOMPARE(form.pgbCurrent->width(), 569);
-        QCOMPARE(form.pgbTotal->width(), 569);
-        QCOMPARE(form.TrackBar->width(), form.VideoWindow->width() - 4);
+        QCOMPARE(form.Progress()->width(), 700);
+        QCOMPARE(form.Profiles()->bbtnSetting->x(), 610);
+        QCOMPARE(form.Profiles()->bbtnOpen->x(), 610);
+        QCOMPARE(form.Profiles()->cmbProfile->width(), 538);
+        QCOMPARE(form.Profiles()->bbtnBrowser->x(), 527);
+        QCOMPARE(form.Profiles()->edtOutputDir->width(), 455);
+        QCOMPARE(form.Progress()->labCurProgress->x(), 675);
+        QCOMPARE(form.Progress()->labTotalProgress->x(), 675);
+        QCOMPARE(form.Progress()->panCurrentProgress->width(), 570);
+        QCOMPARE(form.Progress()->panTotalProgress->width(), 570);
+        QCOMPARE(form.Progress()->pgbCurrent->width(), 569);
+        QCOMPARE(form.Progress()->pgbTotal->width(), 569);
+        QCOMPARE(form.Preview()->TrackBar->width(), form.Preview()->VideoWindow->width() - 4);
     }
 
 protected:

@@ -14,16 +14,21 @@
 #include "windows/profiles/SettingForm.h"
 #include "core/tasks/TaskModel.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <functional>
@@ -195,10 +200,10 @@ void ConversionWindowTest::init()
     m_form->BatchDriver()->SetClockInterval(100); // the batch clock ticks ten times as fast
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QCOMPARE(m_form->cmbProfile->currentText(), QStringLiteral("AVI - MPEG-4 MP3"));
+    QCOMPARE(m_form->Profiles()->cmbProfile->currentText(), QStringLiteral("AVI - MPEG-4 MP3"));
     QCOMPARE(m_form->Session().OutputExtension, QStringLiteral(".avi"));
     m_form->OpenDvdFolder(kDisc);
-    QCOMPARE(m_form->TaskModel->TitleCount(), 2);
+    QCOMPARE(m_form->Tasks()->Model()->TitleCount(), 2);
     m_messages.clear();
     m_events.clear();
 }
@@ -218,7 +223,7 @@ void ConversionWindowTest::cleanup()
 
 void ConversionWindowTest::CheckOnly(const QList<QPair<int, int>> &items)
 {
-    TTaskModel *model = m_form->TaskModel;
+    TTaskModel *model = m_form->Tasks()->Model();
     model->RunCheckCommand(TTaskModel::CheckCommand::UncheckAll);
     for (const auto &[title, chapter] : items) {
         const QModelIndex t = model->index(title - 1, 0);
@@ -229,7 +234,7 @@ void ConversionWindowTest::CheckOnly(const QList<QPair<int, int>> &items)
 bool ConversionWindowTest::WaitForCurrent(const std::function<bool(int)> &condition)
 {
     return QTest::qWaitFor(
-        [&] { return m_form->BatchDriver()->IsRunning() && condition(m_form->pgbCurrent->value()); },
+        [&] { return m_form->BatchDriver()->IsRunning() && condition(m_form->Progress()->pgbCurrent->value()); },
         kBatchTimeoutMs);
 }
 
@@ -240,12 +245,12 @@ void ConversionWindowTest::VerifyIdle()
     QVERIFY(!m_form->imgStop->isVisible());
     for (QWidget *w :
          {static_cast<QWidget *>(m_form->sbtnOpenDVD), static_cast<QWidget *>(m_form->sbtnOpenDir),
-          static_cast<QWidget *>(m_form->sbtnOptions), static_cast<QWidget *>(m_form->ltvTask),
-          m_form->panPreview, static_cast<QWidget *>(m_form->ScrollBox1)})
+          static_cast<QWidget *>(m_form->sbtnOptions), static_cast<QWidget *>(m_form->Tasks()->ltvTask),
+          static_cast<QWidget *>(m_form->Preview()), static_cast<QWidget *>(m_form->Profiles()->Grids)})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(m_form->panBottomCenter->isVisible());
-    QVERIFY(!m_form->panBottomLeft->isVisible());
-    QVERIFY(!m_form->PanHint->isVisible());
+    QVERIFY(!m_form->Progress()->isVisible());
+    QVERIFY(!m_form->Hint()->isVisible());
     QVERIFY(!HasIntermediate());
 }
 
@@ -257,13 +262,13 @@ void ConversionWindowTest::VerifyBusy()
     for (QWidget *w :
          {static_cast<QWidget *>(m_form->sbtnOpenDVD), static_cast<QWidget *>(m_form->sbtnOpenDir),
           static_cast<QWidget *>(m_form->sbtnSegment), static_cast<QWidget *>(m_form->sbtnOptions),
-          static_cast<QWidget *>(m_form->ltvTask), m_form->panPreview,
-          static_cast<QWidget *>(m_form->ScrollBox1)})
+          static_cast<QWidget *>(m_form->Tasks()->ltvTask), static_cast<QWidget *>(m_form->Preview()),
+          static_cast<QWidget *>(m_form->Profiles()->Grids)})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(!m_form->panBottomCenter->isVisible());
-    QVERIFY(m_form->panBottomLeft->isVisible());
-    QVERIFY(m_form->PanHint->isVisible());
-    QVERIFY(m_form->chkTurnoff->isVisible());
+    QVERIFY(m_form->Progress()->isVisible());
+    QVERIFY(m_form->Hint()->isVisible());
+    QVERIFY(m_form->Hint()->chkTurnoff->isVisible());
 }
 
 QStringList ConversionWindowTest::Messages() const
@@ -309,15 +314,15 @@ void ConversionWindowTest::progressOfBothStages()
     sampler.setInterval(10);
     connect(&sampler, &QTimer::timeout, this, [&] {
         if (!m_form->BatchDriver()->IsRunning() ||
-            !m_form->labHint->text().startsWith(QLatin1String("Converting")))
+            !m_form->Hint()->labHint->text().startsWith(QLatin1String("Converting")))
             return;
         if (!busyChecked) {
             busyChecked = true;
             VerifyBusy();
         }
-        samples.append({m_form->pgbCurrent->value(), m_form->labCurProgress->text(),
-                        m_form->pgbTotal->value(), m_form->labTotalProgress->text(), m_form->labFrame->text(),
-                        m_form->labElapsed->text(), m_form->labRemaining->text(), m_form->labHint->text()});
+        samples.append({m_form->Progress()->pgbCurrent->value(), m_form->Progress()->labCurProgress->text(),
+                        m_form->Progress()->pgbTotal->value(), m_form->Progress()->labTotalProgress->text(), m_form->Progress()->labFrame->text(),
+                        m_form->Progress()->labElapsed->text(), m_form->Progress()->labRemaining->text(), m_form->Hint()->labHint->text()});
     });
     sampler.start();
     Start();
@@ -332,8 +337,8 @@ void ConversionWindowTest::progressOfBothStages()
     QVERIFY(QFileInfo::exists(Output(QStringLiteral("Title01-Chapter02.avi"))));
     QCOMPARE(Messages(), QStringList{QStringLiteral("Complete: ") + kCompleted});
     QCOMPARE(m_messages.first().icon, QMessageBox::Information);
-    QCOMPARE(m_form->pgbTotal->value(), 100);
-    QCOMPARE(m_form->labTotalProgress->text(), QStringLiteral("100%"));
+    QCOMPARE(m_form->Progress()->pgbTotal->value(), 100);
+    QCOMPARE(m_form->Progress()->labTotalProgress->text(), QStringLiteral("100%"));
     VerifyIdle();
 
     const QRegularExpression frame(QStringLiteral("^(\\d+) / 50$"));
@@ -435,7 +440,7 @@ void ConversionWindowTest::keyboardStartsAndStops()
     CheckOnly({{1, 1}});
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    QWidget *target = m_form->ltvTask;
+    QWidget *target = m_form->Tasks()->ltvTask;
     if (onTheButton) {
         m_form->imgStart->setFocus();
         target = m_form->imgStart;
@@ -623,27 +628,27 @@ void ConversionWindowTest::completionActions()
                                        setting == QLatin1String("untick"));
     CheckOnly({{1, 1}});
     Start();
-    QCOMPARE(m_form->chkTurnoff->isChecked(), m_settings->chkTurnoff->isChecked());
+    QCOMPARE(m_form->Hint()->chkTurnoff->isChecked(), m_settings->chkTurnoff->isChecked());
     if (setting == QLatin1String("tick") || setting == QLatin1String("untick")) {
         // The hint panel's box stays usable during the batch and decides at the end.
-        QVERIFY(m_form->chkTurnoff->isEnabled() && m_form->chkTurnoff->isVisible());
-        QTest::mouseClick(m_form->chkTurnoff, Qt::LeftButton, {},
-                          QPoint(8, m_form->chkTurnoff->height() / 2));
-        QCOMPARE(m_form->chkTurnoff->isChecked(), setting == QLatin1String("tick"));
+        QVERIFY(m_form->Hint()->chkTurnoff->isEnabled() && m_form->Hint()->chkTurnoff->isVisible());
+        QTest::mouseClick(m_form->Hint()->chkTurnoff, Qt::LeftButton, {},
+                          QPoint(8, m_form->Hint()->chkTurnoff->height() / 2));
+        QCOMPARE(m_form->Hint()->chkTurnoff->isChecked(), setting == QLatin1String("tick"));
     }
     QVERIFY(WaitForBatch());
     QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Completed);
     if (closes) {
         QTRY_VERIFY(!m_form->isVisible());
         if (powerOffs)
-            QCOMPARE(m_form->labHint->text(),
+            QCOMPARE(m_form->Hint()->labHint->text(),
                      QStringLiteral("Conversion is completed. Turning off the computer..."));
     } else {
         QTest::qWait(200);
         QVERIFY(m_form->isVisible());
         VerifyIdle();
     }
-    events.replaceInStrings(QStringLiteral("OUT/"), m_form->edtOutputDir->text());
+    events.replaceInStrings(QStringLiteral("OUT/"), m_form->Profiles()->edtOutputDir->text());
     QCOMPARE(m_events, events);
     QCOMPARE(m_power.Calls, powerOffs);
     QVERIFY(QFileInfo::exists(Output(QStringLiteral("Title01-Chapter01.avi"))));
@@ -769,16 +774,16 @@ void ConversionWindowTest::refusedStartLeavesWindowIdle()
     QFETCH(QString, message);
     CheckOnly(what == QLatin1String("nothing") ? QList<QPair<int, int>>{} : QList<QPair<int, int>>{{1, 1}});
     if (what == QLatin1String("output"))
-        m_form->edtOutputDir->setText(m_out->filePath(QStringLiteral("missing")));
+        m_form->Profiles()->edtOutputDir->setText(m_out->filePath(QStringLiteral("missing")));
     if (what == QLatin1String("profile"))
-        m_form->cmbProfile->setCurrentIndex(-1);
+        m_form->Profiles()->cmbProfile->setCurrentIndex(-1);
     Start();
     QCOMPARE(Messages(), QStringList{message});
     QCOMPARE(m_messages.first().icon, QMessageBox::Information);
     if (what == QLatin1String("output"))
-        QCOMPARE(m_form->focusWidget(), m_form->edtOutputDir);
+        QCOMPARE(m_form->focusWidget(), m_form->Profiles()->edtOutputDir);
     if (what == QLatin1String("profile"))
-        QCOMPARE(m_form->focusWidget(), m_form->cmbProfile);
+        QCOMPARE(m_form->focusWidget(), m_form->Profiles()->cmbProfile);
     VerifyIdle();
     QTest::qWait(200);
     QCOMPARE(LogCount("mencoder"), 0);
@@ -786,8 +791,8 @@ void ConversionWindowTest::refusedStartLeavesWindowIdle()
 
 void ConversionWindowTest::openButtonOpensOutputFolder()
 {
-    QTest::mouseClick(m_form->bbtnOpen, Qt::LeftButton);
-    QCOMPARE(m_events, QStringList{QStringLiteral("open:") + m_form->edtOutputDir->text()});
+    QTest::mouseClick(m_form->Profiles()->bbtnOpen, Qt::LeftButton);
+    QCOMPARE(m_events, QStringList{QStringLiteral("open:") + m_form->Profiles()->edtOutputDir->text()});
 }
 
 // ---------------------------------------------------------------- the direct road
@@ -804,7 +809,7 @@ void ConversionWindowTest::directRoadChosenInTheSettings()
     }
     m_form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
     m_settings->SetRoadChoice(QStringLiteral("direct"));
-    QVERIFY(m_form->cmbAngle->toolTip().contains(QLatin1String("two-stage road reads the first angle")));
+    QVERIFY(m_form->Tasks()->cmbAngle->toolTip().contains(QLatin1String("two-stage road reads the first angle")));
     CheckOnly({{1, 2}});
     Start();
     const bool ended = WaitForBatch();
@@ -813,8 +818,8 @@ void ConversionWindowTest::directRoadChosenInTheSettings()
     QCOMPARE(Messages(), QStringList{QStringLiteral("Complete: ") + kCompleted});
     QCOMPARE(LogCount("mencoder"), 0);
     QVERIFY(QFileInfo(Output(QStringLiteral("Title01-Chapter02.avi"))).size() > 0);
-    QCOMPARE(m_form->labFrame->text(), QStringLiteral("50 / 50"));
-    QCOMPARE(m_form->pgbTotal->value(), 100);
+    QCOMPARE(m_form->Progress()->labFrame->text(), QStringLiteral("50 / 50"));
+    QCOMPARE(m_form->Progress()->pgbTotal->value(), 100);
     VerifyIdle();
 }
 
@@ -824,7 +829,7 @@ void ConversionWindowTest::directRoadChosenInTheSettings()
 // column on OK (not before) and names the files the batch writes.
 void ConversionWindowTest::nameTemplateOfTheSettingsNamesTreeAndFiles()
 {
-    QAbstractItemModel *tree = m_form->ltvTask->model();
+    QAbstractItemModel *tree = m_form->Tasks()->ltvTask->model();
     const QModelIndex title2 = tree->index(1, TTaskModel::colOutputFile);
     const QModelIndex chapter12 = tree->index(1, TTaskModel::colOutputFile, tree->index(0, 0));
     QCOMPARE(tree->data(chapter12).toString(), QStringLiteral("Title01-Chapter02.avi"));

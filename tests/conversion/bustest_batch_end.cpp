@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -201,7 +203,7 @@ void BatchEndTest::init()
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     m_form->OpenDvdFolder(kDisc);
-    QCOMPARE(m_form->TaskModel->TitleCount(), 2);
+    QCOMPARE(m_form->Tasks()->Model()->TitleCount(), 2);
     m_messages.clear();
 }
 
@@ -222,7 +224,7 @@ void BatchEndTest::cleanup()
 
 void BatchEndTest::CheckOnly(const QList<QPair<int, int>> &items)
 {
-    TTaskModel *model = m_form->TaskModel;
+    TTaskModel *model = m_form->Tasks()->Model();
     model->RunCheckCommand(TTaskModel::CheckCommand::UncheckAll);
     for (const auto &[title, chapter] : items) {
         const QModelIndex t = model->index(title - 1, 0);
@@ -321,7 +323,7 @@ void BatchEndTest::notifiesAUserWhoIsNotWatching()
     invoke(call.Id + 100, QStringLiteral("open-folder"));
     invoke(call.Id, key);
     QTRY_COMPARE(m_opened.size(), 1);
-    QCOMPARE(m_opened.first(), QUrl::fromLocalFile(m_form->edtOutputDir->text()));
+    QCOMPARE(m_opened.first(), QUrl::fromLocalFile(m_form->Profiles()->edtOutputDir->text()));
     QCOMPARE(QDir(m_opened.first().toLocalFile()), QDir(m_out->path()));
 
     // Once the service says the notification is gone, its button opens nothing.
@@ -405,7 +407,7 @@ void BatchEndTest::taskbarEntryShowsTheBatchProgress()
     CheckOnly({{1, 1}, {1, 2}});
     Start();
     if (stopped) {
-        QVERIFY(QTest::qWaitFor([this] { return m_form->pgbTotal->value() >= 30; }, kBatchTimeoutMs));
+        QVERIFY(QTest::qWaitFor([this] { return m_form->Progress()->pgbTotal->value() >= 30; }, kBatchTimeoutMs));
         QTest::mouseClick(m_form->imgStop, Qt::LeftButton);
     }
     QVERIFY(WaitForBatch());

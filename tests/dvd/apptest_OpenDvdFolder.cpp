@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,16 +85,16 @@ private Q_SLOTS:
 
     void emptyTreeAtStart()
     {
-        QVERIFY(form->TaskModel->IsEmpty());
-        QVERIFY(!form->FocusedItem());
+        QVERIFY(form->Tasks()->Model()->IsEmpty());
+        QVERIFY(!form->Tasks()->FocusedItem());
         QVERIFY(!form->sbtnSegment->isEnabled());
-        Q_EMIT form->PopupMenu1->aboutToShow();
-        QVERIFY(!form->pmiCheck->menuAction()->isEnabled());
-        QVERIFY(!form->pmiUncheck->isEnabled());
-        QVERIFY(!form->pmiDVDVolume->isEnabled());
-        QVERIFY(form->pmiOpenDVD->isEnabled());
-        QVERIFY(form->pmiOpenDir->isEnabled());
-        QVERIFY(form->pmiTrimTime->isEnabled());
+        Q_EMIT form->Tasks()->PopupMenu1->aboutToShow();
+        QVERIFY(!form->Tasks()->pmiCheck->menuAction()->isEnabled());
+        QVERIFY(!form->Tasks()->pmiUncheck->isEnabled());
+        QVERIFY(!form->Tasks()->pmiDVDVolume->isEnabled());
+        QVERIFY(form->Tasks()->pmiOpenDVD->isEnabled());
+        QVERIFY(form->Tasks()->pmiOpenDir->isEnabled());
+        QVERIFY(form->Tasks()->pmiTrimTime->isEnabled());
     }
 
     // The disc folder, its VIDEO_TS folder, with and without a trailing separator.
@@ -104,23 +105,23 @@ private Q_SLOTS:
         for (const QString &folder : forms) {
             form->OpenDvdFolder(folder);
             QVERIFY2(messages.isEmpty(), qPrintable(folder));
-            QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
-            QCOMPARE(form->TaskModel->rowCount(form->TaskModel->index(0, 0)), 3);
-            QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
+            QCOMPARE(TitleNames(*form->Tasks()->Model()), QStringList({"Title01", "Title02"}));
+            QCOMPARE(form->Tasks()->Model()->rowCount(form->Tasks()->Model()->index(0, 0)), 3);
+            QCOMPARE(CheckedNames(*form->Tasks()->Model()), QStringList({"Title01"}));
             QCOMPARE(form->Session().DVDInfo.VideoTsPath, disc + "/VIDEO_TS/");
             QVERIFY(form->panbg->isHidden());
-            QVERIFY(form->PanHint->isHidden());
+            QVERIFY(form->Hint()->isHidden());
             QVERIFY(form->sbtnSegment->isEnabled());
         }
-        Q_EMIT form->PopupMenu1->aboutToShow();
-        QVERIFY(form->pmiCheck->menuAction()->isEnabled());
-        QVERIFY(form->pmiDVDVolume->isEnabled());
+        Q_EMIT form->Tasks()->PopupMenu1->aboutToShow();
+        QVERIFY(form->Tasks()->pmiCheck->menuAction()->isEnabled());
+        QVERIFY(form->Tasks()->pmiDVDVolume->isEnabled());
     }
 
     void namesAndTheLongestTitle()
     {
         form->OpenDvdFolder(kFixtures + QStringLiteral("/many_titles"));
-        TTaskModel &model = *form->TaskModel;
+        TTaskModel &model = *form->Tasks()->Model();
         QStringList expected;
         for (int n = 1; n <= 12; ++n)
             expected << QStringLiteral("Title%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -134,15 +135,15 @@ private Q_SLOTS:
         QCOMPARE(CheckedNames(model), QStringList({"Title03"}));
 
         // The focused item and its title, as the preview and the time editor get them.
-        form->TaskTree->SetFocusedIndex(chapter10);
-        QCOMPARE(form->FocusedItem(), model.Item(chapter10));
-        QCOMPARE(form->FocusedTitle(), model.Item(title3));
-        QCOMPARE(form->FocusedIndex(), chapter10);
+        form->Tasks()->Tree()->SetFocusedIndex(chapter10);
+        QCOMPARE(form->Tasks()->FocusedItem(), model.Item(chapter10));
+        QCOMPARE(form->Tasks()->FocusedTitle(), model.Item(title3));
+        QCOMPARE(form->Tasks()->FocusedIndex(), chapter10);
 
         // Equal lengths: the first of them is checked.
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
-        QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
-        QVERIFY(!form->FocusedItem()); // the old nodes are gone with their records
+        QCOMPARE(CheckedNames(*form->Tasks()->Model()), QStringList({"Title01"}));
+        QVERIFY(!form->Tasks()->FocusedItem()); // the old nodes are gone with their records
     }
 
     // A title set whose file and copy are both damaged: its title is listed
@@ -157,17 +158,17 @@ private Q_SLOTS:
 
         form->OpenDvdFolder(broken);
         QVERIFY(messages.isEmpty());
-        QVERIFY(form->PanHint->isHidden());
-        QCOMPARE(form->TaskModel->TitleCount(), 2);
-        const QModelIndex second = form->TaskModel->index(1, 0);
-        QVERIFY(!(form->TaskModel->flags(second) & Qt::ItemIsEnabled));
-        QVERIFY(!(form->TaskModel->flags(second) & Qt::ItemIsUserCheckable));
-        const QString tip = form->TaskModel->data(second, Qt::ToolTipRole).toString();
+        QVERIFY(form->Hint()->isHidden());
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 2);
+        const QModelIndex second = form->Tasks()->Model()->index(1, 0);
+        QVERIFY(!(form->Tasks()->Model()->flags(second) & Qt::ItemIsEnabled));
+        QVERIFY(!(form->Tasks()->Model()->flags(second) & Qt::ItemIsUserCheckable));
+        const QString tip = form->Tasks()->Model()->data(second, Qt::ToolTipRole).toString();
         QVERIFY2(tip.startsWith(QStringLiteral("This title cannot be read: ")) &&
                      tip.contains(QStringLiteral("VTS_02_0.IFO")),
                  qPrintable(tip));
-        form->TaskModel->SetChecked(second, true);
-        QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
+        form->Tasks()->Model()->SetChecked(second, true);
+        QCOMPARE(CheckedNames(*form->Tasks()->Model()), QStringList({"Title01"}));
     }
 
     // A half-copied VIDEO_TS.IFO (and copy) used to take the window down with
@@ -185,10 +186,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(empty));
 
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
-        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 2);
         form->OpenDvdFolder(broken);
-        QVERIFY(form->TaskModel->IsEmpty());
-        QVERIFY(form->PanHint->isHidden());
+        QVERIFY(form->Tasks()->Model()->IsEmpty());
+        QVERIFY(form->Hint()->isHidden());
         form->OpenDvdFolder(empty);
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[0].text,
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(messages[1].text, QStringLiteral("This folder holds no DVD-Video files."));
         // The window goes on: the next open works.
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
-        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 2);
     }
 
     // Opening lets other handlers run; an open asked for meanwhile (a drop,
@@ -212,16 +213,16 @@ private Q_SLOTS:
         });
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
         QVERIFY(fired);
-        QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
-        QVERIFY(form->PanHint->isHidden());
+        QCOMPARE(TitleNames(*form->Tasks()->Model()), QStringList({"Title01", "Title02"}));
+        QVERIFY(form->Hint()->isHidden());
         form->OpenDvdFolder(kFixtures + QStringLiteral("/many_titles"));
-        QCOMPARE(form->TaskModel->TitleCount(), 12);
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 12);
     }
 
     void startAndEndMarks()
     {
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
-        TTaskModel &model = *form->TaskModel;
+        TTaskModel &model = *form->Tasks()->Model();
         const QModelIndex title = model.index(0, 0);
         auto text = [&](int column) { return model.data(title.siblingAtColumn(column)).toString(); };
         QCOMPARE(text(TTaskModel::colStart), QStringLiteral("00:00:00"));
@@ -242,9 +243,9 @@ private Q_SLOTS:
         TEditDVDVolumeForm edit(form.get());
         form->AttachDialogs(nullptr, nullptr, &edit, nullptr, nullptr);
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
-        const QModelIndex chapter2 = form->TaskModel->index(1, 0, form->TaskModel->index(0, 0));
+        const QModelIndex chapter2 = form->Tasks()->Model()->index(1, 0, form->Tasks()->Model()->index(0, 0));
         auto shown = [&] {
-            return form->TaskModel->data(chapter2.siblingAtColumn(TTaskModel::colOutputFile)).toString();
+            return form->Tasks()->Model()->data(chapter2.siblingAtColumn(TTaskModel::colOutputFile)).toString();
         };
         QCOMPARE(shown(), QStringLiteral("Title01-Chapter02.mp4"));
 
@@ -261,7 +262,7 @@ private Q_SLOTS:
             {"", true, "Title01-Chapter02.mp4"},
         };
         for (const Case &c : cases) {
-            form->pmiDVDVolume->trigger();
+            form->Tasks()->pmiDVDVolume->trigger();
             QVERIFY(edit.isVisible());
             QVERIFY(!form->isEnabled());
             edit.edtDVDVolume->setText(c.typed);
@@ -269,7 +270,7 @@ private Q_SLOTS:
             QVERIFY(form->isEnabled());
             QCOMPARE(shown(), c.column);
         }
-        form->pmiDVDVolume->trigger();
+        form->Tasks()->pmiDVDVolume->trigger();
         edit.edtDVDVolume->setText(QStringLiteral("A/B"));
         QTest::mouseClick(edit.btnOK, Qt::LeftButton);
         QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("A/B")); // kept as typed
@@ -289,11 +290,11 @@ private Q_SLOTS:
         QVERIFY(!chooser.isVisible());
         QVERIFY(form->isEnabled());
         QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("MY_MOVIE"));
-        QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
-        QCOMPARE(form->TaskModel->data(form->TaskModel->index(0, TTaskModel::colOutputFile)).toString(),
+        QCOMPARE(TitleNames(*form->Tasks()->Model()), QStringList({"Title01", "Title02"}));
+        QCOMPARE(form->Tasks()->Model()->data(form->Tasks()->Model()->index(0, TTaskModel::colOutputFile)).toString(),
                  QStringLiteral("MY_MOVIE-Title01.mp4"));
         // The popup entry performs the button's click.
-        form->pmiOpenDVD->trigger();
+        form->Tasks()->pmiOpenDVD->trigger();
         QVERIFY(chooser.isVisible());
         chooser.close();
         QVERIFY(form->isEnabled());
@@ -312,13 +313,13 @@ private Q_SLOTS:
         });
         QTest::mouseClick(form->sbtnOpenDir, Qt::LeftButton);
         QCOMPARE(captions, QStringList({"Please specify a DVD-ROM"}));
-        QVERIFY(form->TaskModel->IsEmpty());
+        QVERIFY(form->Tasks()->Model()->IsEmpty());
         QVERIFY(!form->panbg->isHidden());
 
         answer = kFixtures + QStringLiteral("/two_pgcs");
-        form->pmiOpenDir->trigger();
+        form->Tasks()->pmiOpenDir->trigger();
         QCOMPARE(captions.size(), 2);
-        QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
+        QCOMPARE(TitleNames(*form->Tasks()->Model()), QStringList({"Title01", "Title02"}));
         QCOMPARE(form->Session().DVDInfo.VideoTsPath, answer + QStringLiteral("/VIDEO_TS/"));
         QVERIFY(messages.isEmpty());
     }
@@ -349,19 +350,19 @@ private Q_SLOTS:
 
         QTest::mouseClick(form->sbtnOpenImage, Qt::LeftButton);
         QCOMPARE(captions, QStringList({"Please specify a DVD image"}));
-        QVERIFY(form->TaskModel->IsEmpty());
+        QVERIFY(form->Tasks()->Model()->IsEmpty());
 
         answer = image;
-        form->pmiOpenImage->trigger();
+        form->Tasks()->pmiOpenImage->trigger();
         QVERIFY2(messages.isEmpty(), messages.isEmpty() ? "" : qPrintable(messages.first().text));
-        QCOMPARE(TitleNames(*form->TaskModel), QStringList({"Title01", "Title02"}));
-        QCOMPARE(CheckedNames(*form->TaskModel), QStringList({"Title01"}));
+        QCOMPARE(TitleNames(*form->Tasks()->Model()), QStringList({"Title01", "Title02"}));
+        QCOMPARE(CheckedNames(*form->Tasks()->Model()), QStringList({"Title01"}));
         QCOMPARE(form->Session().DVDInfo.VideoTsPath, image);
         QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("TWO_PGCS"));
-        const QModelIndex title2 = form->TaskModel->index(1, 0);
-        QCOMPARE(form->TaskModel->data(title2.siblingAtColumn(TTaskModel::colOutputFile)).toString(),
+        const QModelIndex title2 = form->Tasks()->Model()->index(1, 0);
+        QCOMPARE(form->Tasks()->Model()->data(title2.siblingAtColumn(TTaskModel::colOutputFile)).toString(),
                  QStringLiteral("TWO_PGCS-Title02.mp4"));
-        QCOMPARE(form->TaskModel->Item(title2)->AudioLanguages, QStringList({"en", "de"}));
+        QCOMPARE(form->Tasks()->Model()->Item(title2)->AudioLanguages, QStringList({"en", "de"}));
 
         // The chooser starts at the image opened last; a file that is no DVD image is said.
         answer = text;
@@ -371,12 +372,12 @@ private Q_SLOTS:
         QCOMPARE(
             messages.first().text,
             QStringLiteral("\"notes.iso\" is not a DVD image: it holds no ISO 9660 or UDF file system."));
-        QVERIFY(form->TaskModel->IsEmpty());
-        QVERIFY(form->PanHint->isHidden());
+        QVERIFY(form->Tasks()->Model()->IsEmpty());
+        QVERIFY(form->Hint()->isHidden());
 
         // Then a folder opens as ever.
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
-        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 2);
         SetFileHandler({});
     }
 

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -40,8 +41,8 @@ private:
 
     void Focus(const QModelIndex &index)
     {
-        form->ltvTask->setCurrentIndex(index);
-        QVERIFY(form->FocusedItem());
+        form->Tasks()->ltvTask->setCurrentIndex(index);
+        QVERIFY(form->Tasks()->FocusedItem());
     }
 
 private Q_SLOTS:
@@ -58,8 +59,8 @@ private Q_SLOTS:
         form->show();
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
         QVERIFY(messages.isEmpty());
-        QVERIFY(form->PreviewPlayer());
-        QVERIFY(form->PreviewNavigator());
+        QVERIFY(form->Preview()->Player());
+        QVERIFY(form->Preview()->Navigator());
     }
 
     void cleanup()
@@ -70,16 +71,16 @@ private Q_SLOTS:
 
     void aTitlePlaysFromTheFocusedNode()
     {
-        Focus(form->TaskModel->index(1, 0)); // Title02, in the second title set
-        form->sbtnPlay->click();
-        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        Focus(form->Tasks()->Model()->index(1, 0)); // Title02, in the second title set
+        form->Preview()->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->Preview()->Navigator();
         QCOMPARE(navigator->State(), TGraphState::Playing);
-        QCOMPARE(form->labEnd->text(), QStringLiteral("00:00:05"));
-        QVERIFY(form->tmrPreview->isActive());
-        QVERIFY(form->PanHint->isHidden());
+        QCOMPARE(form->Preview()->labEnd->text(), QStringLiteral("00:00:05"));
+        QVERIFY(form->Preview()->tmrPreview->isActive());
+        QVERIFY(form->Hint()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 2, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(form->labPreviewPlayTime->text(), QStringLiteral("00:00:01"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Preview()->labPreviewPlayTime->text(), QStringLiteral("00:00:01"), kWait);
         // The first use showed the notice once and remembered it.
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, TPreviewPlayer::FirstUseText());
@@ -92,19 +93,19 @@ private Q_SLOTS:
 
     void aDoubleClickPlaysAChapterInItsTitle()
     {
-        const QModelIndex title = form->TaskModel->index(0, 0);
-        form->ltvTask->expand(title);
-        const QModelIndex chapter = form->TaskModel->index(1, 0, title); // Title01, Chapter02
+        const QModelIndex title = form->Tasks()->Model()->index(0, 0);
+        form->Tasks()->ltvTask->expand(title);
+        const QModelIndex chapter = form->Tasks()->Model()->index(1, 0, title); // Title01, Chapter02
         Focus(chapter);
         // On the start-time column, away from the check box.
-        const QRect rect = form->ltvTask->visualRect(chapter.siblingAtColumn(1));
+        const QRect rect = form->Tasks()->ltvTask->visualRect(chapter.siblingAtColumn(1));
         QVERIFY(rect.isValid());
-        QTest::mouseClick(form->ltvTask->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        QTest::mouseDClick(form->ltvTask->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        QTest::mouseClick(form->Tasks()->ltvTask->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::mouseDClick(form->Tasks()->ltvTask->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        TMpvDvdNavigator *navigator = form->Preview()->Navigator();
         QCOMPARE(navigator->State(), TGraphState::Playing);
-        QCOMPARE(form->labStart->text(), QStringLiteral("00:00:02"));
-        QCOMPARE(form->PreviewPlayer()->PreviewStart(), 2);
+        QCOMPARE(form->Preview()->labStart->text(), QStringLiteral("00:00:02"));
+        QCOMPARE(form->Preview()->Player()->PreviewStart(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Chapter, 2, kWait);
         QCOMPARE(navigator->StartPosition().Title, 1);
     }
@@ -113,11 +114,11 @@ private Q_SLOTS:
     // (the yellow bar of title 1, from 0.2 s into each chapter).
     void theChosenSubtitleShowsInTheDiscsColours()
     {
-        Focus(form->TaskModel->index(0, 0));
-        QCOMPARE(form->cmbSub->count(), 2);
-        form->cmbSub->setCurrentIndex(1);
-        form->sbtnPlay->click();
-        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        Focus(form->Tasks()->Model()->index(0, 0));
+        QCOMPARE(form->Tasks()->cmbSub->count(), 2);
+        form->Tasks()->cmbSub->setCurrentIndex(1);
+        form->Preview()->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->Preview()->Navigator();
         QTRY_VERIFY_WITH_TIMEOUT(navigator->SubtitleTrack() != QLatin1String("no"), kWait);
         double best = 0;
         QElapsedTimer waited;
@@ -132,15 +133,15 @@ private Q_SLOTS:
 
     void openingADiscStopsThePreview()
     {
-        Focus(form->TaskModel->index(0, 0));
-        form->sbtnPlay->click();
-        QCOMPARE(form->PreviewNavigator()->State(), TGraphState::Playing);
-        form->TrackBar->setValue(0);
+        Focus(form->Tasks()->Model()->index(0, 0));
+        form->Preview()->sbtnPlay->click();
+        QCOMPARE(form->Preview()->Navigator()->State(), TGraphState::Playing);
+        form->Preview()->TrackBar->setValue(0);
         form->OpenDvdFolder(kFixtures + QStringLiteral("/ntsc_4x3"));
-        QCOMPARE(form->PreviewNavigator()->State(), TGraphState::Stopped);
-        QVERIFY(!form->tmrPreview->isActive());
-        QCOMPARE(form->TrackBar->value(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(form->PreviewNavigator()->Idle(), kWait);
+        QCOMPARE(form->Preview()->Navigator()->State(), TGraphState::Stopped);
+        QVERIFY(!form->Preview()->tmrPreview->isActive());
+        QCOMPARE(form->Preview()->TrackBar->value(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Preview()->Navigator()->Idle(), kWait);
     }
 
     // On a real X display (run under xvfb-run by the test list), as a user
@@ -154,15 +155,15 @@ private Q_SLOTS:
         form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->OpenDvdFolder(kFixtures + QStringLiteral("/film_pal_169"));
-        Focus(form->TaskModel->index(0, 0));
+        Focus(form->Tasks()->Model()->index(0, 0));
         for (int play = 0; play < 8; ++play) {
-            form->sbtnPlay->click();
-            QTRY_VERIFY_WITH_TIMEOUT(form->PreviewNavigator()->PlaybackSeconds() > 0.5, kWait);
+            form->Preview()->sbtnPlay->click();
+            QTRY_VERIFY_WITH_TIMEOUT(form->Preview()->Navigator()->PlaybackSeconds() > 0.5, kWait);
             QTest::qWait(2000); // it broke 1.6 to 4.4 s into the second play
             if (play % 3 == 2)
-                form->sbtnStop->click();
+                form->Preview()->sbtnStop->click();
         }
-        QCOMPARE(form->PreviewNavigator()->CurrentTitle(), 1);
+        QCOMPARE(form->Preview()->Navigator()->CurrentTitle(), 1);
     }
 
     // A title whose VOB is cut short: the disc reader, a child process, stops
@@ -179,20 +180,20 @@ private Q_SLOTS:
         QVERIFY(QFile::resize(vob, QFileInfo(vob).size() / 2));
 
         form->OpenDvdFolder(disc);
-        QCOMPARE(form->TaskModel->TitleCount(), 2);
-        Focus(form->TaskModel->index(0, 0));
-        form->sbtnPlay->click();
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 2);
+        Focus(form->Tasks()->Model()->index(0, 0));
+        form->Preview()->sbtnPlay->click();
         const QString damaged =
             QStringLiteral("The disc's files are damaged: the title could not be read to its end.");
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty() && messages.last().text == damaged, kWait);
         QCOMPARE(messages.last().owner, form.get());
-        QCOMPARE(form->PreviewNavigator()->State(), TGraphState::Stopped);
+        QCOMPARE(form->Preview()->Navigator()->State(), TGraphState::Stopped);
         const int said = messages.size();
 
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
-        Focus(form->TaskModel->index(1, 0));
-        form->sbtnPlay->click();
-        QTRY_COMPARE_WITH_TIMEOUT(form->PreviewNavigator()->StartPosition().Title, 2, kWait);
+        Focus(form->Tasks()->Model()->index(1, 0));
+        form->Preview()->sbtnPlay->click();
+        QTRY_COMPARE_WITH_TIMEOUT(form->Preview()->Navigator()->StartPosition().Title, 2, kWait);
         QCOMPARE(messages.size(), said);
     }
 
@@ -204,23 +205,23 @@ private Q_SLOTS:
         form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
         const QString image = kFixtures + QStringLiteral("/images/pal_two_sets.iso");
         form->OpenDvdFolder(image);
-        QCOMPARE(form->TaskModel->TitleCount(), 2);
+        QCOMPARE(form->Tasks()->Model()->TitleCount(), 2);
         QCOMPARE(form->Session().DVDInfo.VideoTsPath, image);
         const int said = messages.size();
 
-        const QModelIndex title2 = form->TaskModel->index(1, 0);
-        Focus(form->TaskModel->index(1, 0, title2)); // Title02, Chapter02
-        form->sbtnPlay->click();
-        TMpvDvdNavigator *navigator = form->PreviewNavigator();
+        const QModelIndex title2 = form->Tasks()->Model()->index(1, 0);
+        Focus(form->Tasks()->Model()->index(1, 0, title2)); // Title02, Chapter02
+        form->Preview()->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->Preview()->Navigator();
         QCOMPARE(navigator->State(), TGraphState::Playing);
         QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 2, kWait);
         QCOMPARE(navigator->StartPosition().Chapter, 2);
         QTRY_VERIFY_WITH_TIMEOUT(navigator->PlaybackSeconds() > 0.5, kWait);
 
-        const QModelIndex title1 = form->TaskModel->index(0, 0);
-        Focus(form->TaskModel->index(2, 0, title1)); // Title01, Chapter03
-        form->sbtnPlay->click();
+        const QModelIndex title1 = form->Tasks()->Model()->index(0, 0);
+        Focus(form->Tasks()->Model()->index(2, 0, title1)); // Title01, Chapter03
+        form->Preview()->sbtnPlay->click();
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 1, kWait);
         QCOMPARE(navigator->StartPosition().Chapter, 3);
         QTRY_VERIFY_WITH_TIMEOUT(navigator->PlaybackSeconds() > 0.5, kWait);

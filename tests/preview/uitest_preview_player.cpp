@@ -46,6 +46,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QWidget> m_window;
     TPreviewWidgets m_w;
+    QComboBox *m_cmbSub = nullptr; // the subtitle box: "None", then the title's streams
     std::unique_ptr<TFakeDvdNavigator> m_navigator;
     std::unique_ptr<TPreviewPlayer> m_player;
     QString m_videoTsPath;
@@ -104,8 +105,8 @@ private slots:
         m_w.tmrPreview->setInterval(1000);
         m_w.tmrPreviewDragDelay = new QTimer(m_window.get());
         m_w.tmrPreviewDragDelay->setInterval(200);
-        m_w.cmbSub = new QComboBox(m_window.get());
-        m_w.cmbSub->addItems({QStringLiteral("None"), QStringLiteral("English"), QStringLiteral("Francais")});
+        m_cmbSub = new QComboBox(m_window.get());
+        m_cmbSub->addItems({QStringLiteral("None"), QStringLiteral("English"), QStringLiteral("Francais")});
 
         m_title = MakeItem(true, 2, 0, 10);
         m_chapter = MakeItem(false, 3, 65, 69);
@@ -123,6 +124,7 @@ private slots:
         hooks.FocusedTitle = [this]() -> const TaskItem * { return m_focused ? &m_title : nullptr; };
         hooks.ShowHint = [this](const QString &text) { m_hints << QStringLiteral("show ") + text; };
         hooks.HideHint = [this] { m_hints << QStringLiteral("hide"); };
+        hooks.SubtitlePosition = [this] { return m_cmbSub->currentIndex(); };
         hooks.VideoTsPath = [this] { return m_videoTsPath; };
         hooks.PreferencesFile = [this] { return PreferencesFile(); };
         hooks.ProductName = [] { return QStringLiteral("Velmora DVD to MPEG Ripper"); };
@@ -414,9 +416,9 @@ private slots:
         QFETCH(int, entry);
         QFETCH(QStringList, calls);
         if (entry < 0)
-            m_w.cmbSub->clear();
+            m_cmbSub->clear();
         else
-            m_w.cmbSub->setCurrentIndex(entry);
+            m_cmbSub->setCurrentIndex(entry);
         m_player->sbtnPlayClick();
         QCOMPARE(m_navigator->NavigatorCalls().mid(1), calls);
     }

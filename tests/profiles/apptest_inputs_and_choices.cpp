@@ -9,12 +9,15 @@
 #include "core/tasks/TaskModel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
 
 #include <memory>
@@ -145,27 +148,27 @@ private Q_SLOTS:
     {
         WriteBytes(Prefs(), "[Main]\r\nProfile=1\r\nOutput Path=/films/\r\n");
         TApp app(m_programDir, {});
-        QCOMPARE(app.form.cmbProfile->count(), 3);
-        QCOMPARE(app.form.cmbProfile->itemText(0), QStringLiteral("A"));
-        QCOMPARE(app.form.cmbProfile->itemText(1), QStringLiteral("b"));
-        QCOMPARE(app.form.cmbProfile->itemText(2), QStringLiteral("c"));
-        QCOMPARE(app.form.cmbProfile->currentIndex(), -1);
+        QCOMPARE(app.form.Profiles()->cmbProfile->count(), 3);
+        QCOMPARE(app.form.Profiles()->cmbProfile->itemText(0), QStringLiteral("A"));
+        QCOMPARE(app.form.Profiles()->cmbProfile->itemText(1), QStringLiteral("b"));
+        QCOMPARE(app.form.Profiles()->cmbProfile->itemText(2), QStringLiteral("c"));
+        QCOMPARE(app.form.Profiles()->cmbProfile->currentIndex(), -1);
         QCOMPARE(app.settings.cmbProfile->count(), 3);
 
         app.form.show();
-        QCOMPARE(app.form.cmbProfile->currentIndex(), 1);
+        QCOMPARE(app.form.Profiles()->cmbProfile->currentIndex(), 1);
         QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".mkv"));
-        QCOMPARE(Rows(app.form.vleVideo), QStringLiteral("Bit Rate=2000000"));
-        QCOMPARE(Rows(app.form.vleAudio), QStringLiteral("Audio Codec=MP3"));
-        QCOMPARE(app.form.ProfileGrids->RowText(1, QStringLiteral("bit rate")), QStringLiteral("2000000"));
-        QCOMPARE(app.form.edtOutputDir->text(), QStringLiteral("/films/"));
+        QCOMPARE(Rows(app.form.Profiles()->Grids->vleVideo), QStringLiteral("Bit Rate=2000000"));
+        QCOMPARE(Rows(app.form.Profiles()->Grids->vleAudio), QStringLiteral("Audio Codec=MP3"));
+        QCOMPARE(app.form.Profiles()->Grids->RowText(1, QStringLiteral("bit rate")), QStringLiteral("2000000"));
+        QCOMPARE(app.form.Profiles()->edtOutputDir->text(), QStringLiteral("/films/"));
         QVERIFY(m_messages.isEmpty());
 
         // A choice made by the user loads that profile.
-        app.form.cmbProfile->setCurrentIndex(0);
-        Q_EMIT app.form.cmbProfile->activated(0);
+        app.form.Profiles()->cmbProfile->setCurrentIndex(0);
+        Q_EMIT app.form.Profiles()->cmbProfile->activated(0);
         QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".avi"));
-        QCOMPARE(Rows(app.form.vleVideo), QStringLiteral("Bit Rate=800000"));
+        QCOMPARE(Rows(app.form.Profiles()->Grids->vleVideo), QStringLiteral("Bit Rate=800000"));
     }
 
     void storedProfileIndexBeyondTheListSelectsNone_data()
@@ -184,16 +187,16 @@ private Q_SLOTS:
             WriteBytes(Prefs(), preferences);
         TApp app(m_programDir, {});
         app.form.show();
-        QCOMPARE(app.form.cmbProfile->currentIndex(), index);
+        QCOMPARE(app.form.Profiles()->cmbProfile->currentIndex(), index);
         if (index < 0) {
-            QCOMPARE(Rows(app.form.vleVideo),
+            QCOMPARE(Rows(app.form.Profiles()->Grids->vleVideo),
                      QStringLiteral("Video Codec=|Video Size=|Bit Rate=|Frame Rate=|Aspect=|"
                                     "Disable Video="));
             QVERIFY(app.form.Session().OutputExtension.isEmpty());
         } else {
             QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".avi"));
         }
-        QCOMPARE(app.form.edtOutputDir->text(), m_programDir);
+        QCOMPARE(app.form.Profiles()->edtOutputDir->text(), m_programDir);
     }
 
     void brokenProfileIsReportedByBothWindows()
@@ -204,14 +207,14 @@ private Q_SLOTS:
         WriteBytes(Prefs(), "[Main]\r\nProfile=3\r\n");
         TApp app(m_programDir, {});
         app.form.show();
-        QCOMPARE(app.form.cmbProfile->currentText(), QStringLiteral("e"));
+        QCOMPARE(app.form.Profiles()->cmbProfile->currentText(), QStringLiteral("e"));
         QCOMPARE(m_messages.size(), 1);
         QCOMPARE(m_messages.last().text, QStringLiteral("List index out of bounds (5)"));
         QCOMPARE(m_messages.last().icon, QMessageBox::Critical);
         // The rows before the broken one stay.
-        QCOMPARE(Rows(app.form.vleVideo), QStringLiteral("Bit Rate=64000"));
+        QCOMPARE(Rows(app.form.Profiles()->Grids->vleVideo), QStringLiteral("Bit Rate=64000"));
 
-        app.form.bbtnSetting->click();
+        app.form.Profiles()->bbtnSetting->click();
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(m_messages.last().text, QStringLiteral("List index out of bounds (5)"));
         QCOMPARE(m_messages.last().owner, static_cast<QWidget *>(&app.settings));
@@ -225,8 +228,8 @@ private Q_SLOTS:
         {
             TApp app(m_programDir, {});
             app.form.show();
-            app.form.cmbProfile->setCurrentIndex(1);
-            app.form.edtOutputDir->setText(QStringLiteral("/saved/here/"));
+            app.form.Profiles()->cmbProfile->setCurrentIndex(1);
+            app.form.Profiles()->edtOutputDir->setText(QStringLiteral("/saved/here/"));
             app.form.close();
         }
         QCOMPARE(ReadBytes(Prefs()),
@@ -235,10 +238,10 @@ private Q_SLOTS:
         {
             TApp app(m_programDir, {});
             app.form.show();
-            QCOMPARE(app.form.cmbProfile->currentIndex(), 1);
+            QCOMPARE(app.form.Profiles()->cmbProfile->currentIndex(), 1);
             QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".mkv"));
-            QCOMPARE(app.form.edtOutputDir->text(), QStringLiteral("/saved/here/"));
-            app.form.cmbProfile->setCurrentIndex(-1);
+            QCOMPARE(app.form.Profiles()->edtOutputDir->text(), QStringLiteral("/saved/here/"));
+            app.form.Profiles()->cmbProfile->setCurrentIndex(-1);
             app.form.close();
         }
         QVERIFY(ReadBytes(Prefs()).contains("Profile=-1\r\n"));
@@ -293,7 +296,7 @@ private Q_SLOTS:
         }
         TApp app(m_programDir, arguments);
         QCOMPARE(m_messages.size(), 0);
-        QCOMPARE(app.form.TaskModel->TitleCount(), titles);
+        QCOMPARE(app.form.Tasks()->Model()->TitleCount(), titles);
         if (!shown.isEmpty())
             QCOMPARE(Shown(app.form.Session()), shown);
         else
@@ -307,7 +310,7 @@ private Q_SLOTS:
         QVERIFY2(m_messages.first().text.startsWith(
                      QStringLiteral("Cannot open file \"%1missing.tmp\".").arg(m_programDir)),
                  qPrintable(m_messages.first().text));
-        QCOMPARE(app.form.TaskModel->TitleCount(), 0);
+        QCOMPARE(app.form.Tasks()->Model()->TitleCount(), 0);
         QVERIFY(app.form.acceptDrops());
     }
 
@@ -317,13 +320,13 @@ private Q_SLOTS:
         app.form.show();
         Drop(&app.form, {Disc("many_titles"), Disc("pal_two_sets"), Disc("ntsc_4x3")});
         QCOMPARE(Shown(app.form.Session()), VideoTs("many_titles"));
-        QCOMPARE(app.form.TaskModel->TitleCount(), 12);
+        QCOMPARE(app.form.Tasks()->Model()->TitleCount(), 12);
 
         // During a conversion the tree is disabled: drops do nothing.
-        app.form.ltvTask->setEnabled(false);
+        app.form.Tasks()->ltvTask->setEnabled(false);
         Drop(&app.form, {Disc("ntsc_4x3")});
         QCOMPARE(Shown(app.form.Session()), VideoTs("many_titles"));
-        app.form.ltvTask->setEnabled(true);
+        app.form.Tasks()->ltvTask->setEnabled(true);
 
         // Something that is neither file nor folder: nothing, silently.
         Drop(&app.form, {QStringLiteral("/no/such/folder")});
@@ -333,12 +336,12 @@ private Q_SLOTS:
         // Later drops still work, a file opening its folder.
         Drop(&app.form, {Disc("ntsc_4x3") + "/VIDEO_TS/VIDEO_TS.IFO", Disc("pal_two_sets")});
         QCOMPARE(Shown(app.form.Session()), VideoTs("ntsc_4x3"));
-        QCOMPARE(app.form.TaskModel->TitleCount(), 2);
+        QCOMPARE(app.form.Tasks()->Model()->TitleCount(), 2);
 
         // A dropped disc image opens itself, not the folder it lies in.
         Drop(&app.form, {Disc("images/pal_two_sets.iso")});
         QCOMPARE(Shown(app.form.Session()), Disc("images/pal_two_sets.iso"));
-        QCOMPARE(app.form.TaskModel->TitleCount(), 2);
+        QCOMPARE(app.form.Tasks()->Model()->TitleCount(), 2);
         QCOMPARE(app.form.Session().DVDInfo.VolumeName, QStringLiteral("PAL_TWO_SETS"));
         QVERIFY(m_messages.isEmpty());
     }
@@ -354,13 +357,13 @@ private Q_SLOTS:
             folder = picked;
             return true;
         });
-        app.form.bbtnBrowser->click();
-        QCOMPARE(app.form.edtOutputDir->text(), m_programDir);
+        app.form.Profiles()->bbtnBrowser->click();
+        QCOMPARE(app.form.Profiles()->edtOutputDir->text(), m_programDir);
         QCOMPARE(asked, QStringList{QStringLiteral("Select the output directory.")});
         // A folder that does not exist leaves the box as it was.
         picked = QStringLiteral("/no/such/folder");
-        app.form.bbtnBrowser->click();
-        QCOMPARE(app.form.edtOutputDir->text(), m_programDir);
+        app.form.Profiles()->bbtnBrowser->click();
+        QCOMPARE(app.form.Profiles()->edtOutputDir->text(), m_programDir);
     }
 
     void settingsOpenOnTheirPagesAndOkReloadsTheMainGrids()
@@ -368,12 +371,12 @@ private Q_SLOTS:
         WriteBytes(Prefs(), "[Main]\r\nProfile=0\r\n");
         TApp app(m_programDir, {});
         app.form.show();
-        TValueListEditor *video = app.form.vleVideo;
+        TValueListEditor *video = app.form.Profiles()->Grids->vleVideo;
         video->SetValue(video->FindRow(QStringLiteral("Bit Rate")), QStringLiteral("999"));
 
         // "Settings" beside the profile box: the Profiles page on the main
         // window's profile as its file has it, not as edited in the window.
-        app.form.bbtnSetting->click();
+        app.form.Profiles()->bbtnSetting->click();
         QVERIFY(app.settings.isVisible());
         QVERIFY(!app.form.isEnabled());
         QCOMPARE(app.settings.pgcSetting->currentIndex(), 1);
@@ -387,8 +390,8 @@ private Q_SLOTS:
         app.settings.btnOK->click();
         QVERIFY(!app.settings.isVisible());
         QVERIFY(app.form.isEnabled());
-        QCOMPARE(Rows(app.form.vleVideo), QStringLiteral("Bit Rate=640000"));
-        QCOMPARE(app.form.edtOutputDir->text(), QStringLiteral("/from/settings/"));
+        QCOMPARE(Rows(app.form.Profiles()->Grids->vleVideo), QStringLiteral("Bit Rate=640000"));
+        QCOMPARE(app.form.Profiles()->edtOutputDir->text(), QStringLiteral("/from/settings/"));
         QVERIFY(ReadBytes(m_programDir + "Profiles/A.apf").contains("Caption=640000\r\nValue=640000\r\n"));
 
         // The toolbar's "Settings": the General page, the Profiles page as it was.

@@ -3,7 +3,7 @@
 // FOLDER/scalable/apps/velmora-ripper.svg, as the hicolor icon theme lays them out.
 //
 //   draw-icons FOLDER 16 22 24 32 48 64 128 256
-#include "windows/main/Pictures.h"
+#include "windows/common/Pictures.h"
 
 #include <QDir>
 #include <QImage>

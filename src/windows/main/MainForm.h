@@ -1,41 +1,36 @@
 #pragma once
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFrame>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QSlider>
-#include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
-#include <QTreeView>
 
 #include <array>
 #include <memory>
 
+#include "windows/main/HintPanel.h"
 #include "windows/main/PictureButton.h"
+#include "windows/main/ProgressPanel.h"
+#include "windows/preview/PreviewPanel.h"
+#include "windows/profiles/ProfilePanel.h"
+#include "windows/tasks/TaskPanel.h"
 
-// >>> includes
-#include "windows/profiles/ProfileGrids.h"
-// <<< includes
-
+class TAboutForm;
+class TEditDVDVolumeForm;
+class TEditTimeForm;
+class TOpenDVDForm;
 class TPowerInhibitor;
+class TSettingForm;
 struct TSession;
 class TDesktopNotifier;
 class TLauncherEntry;
 struct TBatchSummary;
 
-// The main window: a fixed 868 x 554 client area with the task tree and its
-// controls on the left and the preview, the profile grids and the Start/Stop
-// pictures on the right. Subsystems attach their behaviour in the files
-// MainFormDvd.cpp, MainFormProfiles.cpp, MainFormConversion.cpp and
-// MainFormPreview.cpp.
+// The main window: a fixed 868 x 554 client area with the task panel, the
+// toolbar and the profile rows (or, during a conversion, the progress panel)
+// on the left and the preview, the profile grids and the Start/Stop pictures
+// on the right. The window places its panels and connects them; no panel
+// touches another's controls. What it does with them is in MainFormDvd.cpp,
+// MainFormProfiles.cpp, MainFormConversion.cpp and MainFormPreview.cpp.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -46,33 +41,31 @@ public:
     ~TMainForm() override;
 
     // Windows created after the main window (start-up order).
-    void AttachDialogs(class TOpenDVDForm *openDvd, class TSettingForm *settings,
-                       class TEditDVDVolumeForm *editVolume, class TEditTimeForm *editTime,
-                       class TAboutForm *about);
+    void AttachDialogs(TOpenDVDForm *openDvd, TSettingForm *settings, TEditDVDVolumeForm *editVolume,
+                       TEditTimeForm *editTime, TAboutForm *about);
 
-    // The sliding hint panel over the task tree.
-    void ShowHintPanel(const QString &text);
-    void HideHintPanel();
-    // Arranges the bottom panels for the current width of panMain.
+    // Arranges the bottom rows for the current width of panMain.
     void FormResize();
     // The room the window takes on a screen, in logical pixels: its fixed
     // client area and a window manager's frame around it.
     static QSize FrameSizeNeeded();
 
-    // ---- layout (names as the program's controls are known) ----
+    // ---- the panels the window is made of; each owns its controls
+    TTaskPanel *Tasks() const { return m_tasks; }
+    TProfilePanel *Profiles() const { return m_profiles; }
+    TProgressPanel *Progress() const { return m_progress; }
+    TPreviewPanel *Preview() const { return m_preview; }
+    THintPanel *Hint() const { return m_hint; }
+
+    // ---- the window's own controls (names as the program's controls are known)
     QWidget *panClient = nullptr;
     QLabel *panTop = nullptr;
     QLabel *panLeft = nullptr;
     QLabel *panBottom = nullptr;
     QWidget *panMain = nullptr;
     QWidget *panProfile = nullptr;
-
-    QTreeView *ltvTask = nullptr;
     QLabel *panbg = nullptr;          // start picture over the tree until a folder is opened
     QLabel *labProgramName = nullptr; // product label on the start picture
-    QFrame *PanHint = nullptr;
-    QLabel *labHint = nullptr;
-    QCheckBox *chkTurnoff = nullptr;
 
     QWidget *panToolbar = nullptr;
     QToolButton *sbtnOpenDVD = nullptr;
@@ -81,55 +74,9 @@ public:
     QToolButton *sbtnSegment = nullptr;
     QToolButton *sbtnOptions = nullptr;
 
+    // The choice rows (the task panel's boxes, the profile panel's rows); the
+    // progress panel takes their place during a conversion.
     QWidget *panBottomCenter = nullptr;
-    QLabel *labAudio = nullptr;
-    QComboBox *cmbAudio = nullptr;
-    QLabel *labSub = nullptr;
-    QComboBox *cmbSub = nullptr;
-    QLabel *labAngle = nullptr;
-    QComboBox *cmbAngle = nullptr;
-    QLabel *labProfile = nullptr;
-    QComboBox *cmbProfile = nullptr;
-    QPushButton *bbtnSetting = nullptr;
-    QLabel *labOutputDir = nullptr;
-    QLineEdit *edtOutputDir = nullptr;
-    QPushButton *bbtnBrowser = nullptr;
-    QPushButton *bbtnOpen = nullptr;
-
-    QWidget *panBottomLeft = nullptr;
-    QLabel *labCurrentCaption = nullptr;
-    QFrame *panCurrentProgress = nullptr;
-    QProgressBar *pgbCurrent = nullptr;
-    QLabel *labCurProgress = nullptr;
-    QLabel *labTotalCaption = nullptr;
-    QFrame *panTotalProgress = nullptr;
-    QProgressBar *pgbTotal = nullptr;
-    QLabel *labTotalProgress = nullptr;
-    QLabel *labFrameCaption = nullptr;
-    QLabel *labFrame = nullptr;
-    QLabel *labElapsedCaption = nullptr;
-    QLabel *labElapsed = nullptr;
-    QLabel *labRemainingCaption = nullptr;
-    QLabel *labRemaining = nullptr;
-
-    QWidget *panPreview = nullptr;
-    QWidget *VideoWindow = nullptr;
-    QLabel *panPreviewButton = nullptr;
-    QSlider *TrackBar = nullptr;
-    QLabel *labStart = nullptr;
-    QLabel *labEnd = nullptr;
-    QLabel *labPreviewPlayTime = nullptr;
-    QToolButton *sbtnPlay = nullptr;
-    QToolButton *sbtnPause = nullptr;
-    QToolButton *sbtnStop = nullptr;
-
-    QScrollArea *ScrollBox1 = nullptr;
-    QLabel *panVideo = nullptr;
-    QLabel *panAudio = nullptr;
-    QLabel *panAdvanced = nullptr;
-    TValueListEditor *vleVideo = nullptr;
-    TValueListEditor *vleAudio = nullptr;
-    TValueListEditor *vleAdvanced = nullptr;
 
     QLabel *panStartStop = nullptr; // the picture around the Start/Stop buttons
     TPictureButton *imgStart = nullptr;
@@ -138,52 +85,20 @@ public:
     QToolButton *SpeedButton2 = nullptr; // About
     QToolButton *SpeedButton3 = nullptr; // Visit our website
 
-    QMenu *PopupMenu1 = nullptr;
-    QAction *pmiOpenDVD = nullptr;
-    QAction *pmiOpenDir = nullptr;
-    QAction *pmiOpenImage = nullptr;
-    QMenu *pmiCheck = nullptr;
-    QAction *pmiCheckTitleChapter = nullptr;
-    QAction *pmiCheckTitle = nullptr;
-    QAction *pmiCheckChapter = nullptr;
-    QAction *pmiUncheck = nullptr;
-    QAction *pmiTrimTime = nullptr;
-    QAction *pmiDVDVolume = nullptr;
-    QAction *pmiHideDecoys = nullptr; // "Hide duplicates and suspect titles", checkable
-
-    QTimer *tmrPreview = nullptr;          // the preview clock, 1000 ms
-    QTimer *tmrPreviewDragDelay = nullptr; // the delayed seek, 200 ms
-
-    // Dialogs created after the main window.
-    TOpenDVDForm *OpenDVDForm = nullptr;
-    TSettingForm *SettingForm = nullptr;
-    TEditDVDVolumeForm *EditDVDVolumeForm = nullptr;
-    TEditTimeForm *EditTimeForm = nullptr;
-    TAboutForm *AboutForm = nullptr;
-
-    // ---- handlers of the chrome ----
+    // ---- handlers of the chrome
     void SpeedButton1Click(); // Help
     void SpeedButton2Click(); // About
     void SpeedButton3Click(); // web site
 
-    // >>> dvd
+    // ---- discs
     // Clears the task tree and fills it from a DVD folder (the VIDEO_TS folder
     // or its parent). An error ends the open with an empty tree and is shown.
     void OpenDvdFolder(const QString &folder);
     void sbtnOpenDVDClick();
     void sbtnOpenDirClick();
     void sbtnOpenImageClick();
-    // <<< dvd
-
-    // >>> tasks
-    // The task list: the model owns every title and chapter node with its
-    // TaskItem; TaskTree drives ltvTask and the audio, subtitle and angle boxes.
-    class TTaskModel *TaskModel = nullptr;
-    class TTaskTree *TaskTree = nullptr;
-    // The focused node's record, and its title (itself, or a chapter's parent); null when none.
-    struct TaskItem *FocusedItem() const;
-    struct TaskItem *FocusedTitle() const;
-    QModelIndex FocusedIndex() const;
+    void sbtnOptionsClick();
+    void sbtnSegmentClick();
     void pmiDVDVolumeClick();
     // The values the run shares (program folder, disc record, output extension, ...).
     TSession &Session() const { return m_session; }
@@ -195,36 +110,15 @@ public:
     // Tells the task tree's Output File column the session's name template,
     // volume name and output extension.
     void UpdateNaming();
-    // <<< tasks
 
-    // >>> profiles
-    // The profile grids in ScrollBox1 (vleVideo, vleAudio, vleAdvanced are its
-    // grids): the working values of the conversion, read with RowText.
-    TProfileGrids *ProfileGrids = nullptr;
-    void cmbProfileChange();
-    void bbtnBrowserClick();
-    void sbtnOptionsClick();
-    void bbtnSettingClick();
-    // <<< profiles
-
-    // >>> conversion
+    // ---- conversion
     void imgStartClick();
     void imgStopClick();
-    void bbtnOpenClick();
     // The batch driver behind Start and Stop.
     class TBatchDriver *BatchDriver() const { return m_batchDriver; }
     // Test seam: what turns the computer off at the end of a batch; null
     // restores logind's PowerOff.
     void SetPowerControl(class TPowerControl *power) { m_powerOverride = power; }
-    // <<< conversion
-
-    // >>> preview
-    void PreviewStop(); // the preview's Stop action
-    void sbtnSegmentClick();
-    // The preview player on panPreview, and the libmpv navigator it plays with.
-    class TPreviewPlayer *PreviewPlayer() const { return m_previewPlayer; }
-    class TMpvDvdNavigator *PreviewNavigator() const { return m_previewNavigator; }
-    // <<< preview
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -236,18 +130,16 @@ protected:
 
 private:
     void BuildLayout();
-    void BuildRightPanel();
-    void BuildMainPanel();
-    void BuildPopupMenu();
+    void BuildToolbar();
+    void BuildStartStop();
     void BuildShortcuts();
     void FormCreate(const QStringList &arguments);
     void FormShow();
     void FormClose();
 
-    // Subsystem start-up steps, each in its own file.
+    // Start-up steps, each in the file of its subject.
     void SetUpDvd();
-    void SetUpTasks();
-    void SetUpProfiles(); // the profile list
+    void SetUpProfiles();
     void ProcessCommandLine(const QStringList &arguments);
     void SetUpConversion();
     void SetUpPreview();
@@ -255,32 +147,34 @@ private:
     void SaveChoices();    // on close
     void OpenDroppedPath(const QString &path);
     void StopConversionForClose(); // closing during a batch
+    // One command-line input or dropped item: an existing file opens its
+    // folder, an existing folder opens itself, anything else is skipped.
+    void OpenInput(const QString &input);
 
     TSession &m_session;
     bool m_shown = false;
     class QShortcut *m_stopShortcut = nullptr; // Escape: Stop, while a conversion runs
     TPowerInhibitor *m_inhibitor = nullptr;
 
-    // >>> private dvd
-    bool m_opening = false; // an open is running (it lets other handlers run)
-    // The Title column's width as the user dragged it (remembered in
-    // Preferences.ini); 0 while the user has set none and each open fits it.
-    int m_titleColumnWidth = 0;
-    bool m_fittingTitleColumn = false;
+    TTaskPanel *m_tasks = nullptr;       // child object
+    TProfilePanel *m_profiles = nullptr; // child object
+    TProgressPanel *m_progress = nullptr;
+    TPreviewPanel *m_preview = nullptr;
+    THintPanel *m_hint = nullptr;
+
+    // Dialogs created after the main window.
+    TOpenDVDForm *m_openDvd = nullptr;
+    TSettingForm *m_settings = nullptr;
+    TEditDVDVolumeForm *m_editVolume = nullptr;
+    TEditTimeForm *m_editTime = nullptr;
+    TAboutForm *m_about = nullptr;
+
+    // discs
+    bool m_opening = false;   // an open is running (it lets other handlers run)
     QString m_lastDiscFolder; // where the folder chooser of Open Dir starts
     QString m_lastImage;      // where the file chooser of Open Image starts
-    void FitTitleColumn();
-    // Hides the titles that copy another or look like fakes while pmiHideDecoys is checked.
-    void ApplyHiddenTitles();
-    // <<< private dvd
-    // >>> private tasks
-    // <<< private tasks
-    // >>> private profiles
-    // One command-line input or dropped item: an existing file opens its
-    // folder, an existing folder opens itself, anything else is skipped.
-    void OpenInput(const QString &input);
-    // <<< private profiles
-    // >>> private conversion
+
+    // conversion
     friend class TMainFormBatchView;
     void LockUiForConversion(const QString &hint, bool turnOff);
     void RestoreUiAfterConversion();
@@ -297,9 +191,4 @@ private:
     // folder, unless the program is closing.
     void NotifyBatchEnd(const TBatchSummary &summary, bool closing);
     int m_closeCount = 0; // closes seen, so a Start can tell that one came while it locked the window
-    // <<< private conversion
-    // >>> private preview
-    TPreviewPlayer *m_previewPlayer = nullptr;
-    TMpvDvdNavigator *m_previewNavigator = nullptr;
-    // <<< private preview
 };

@@ -8,15 +8,13 @@
 #include "windows/common/Dialogs.h"
 #include "core/conversion/BatchDriver.h"
 #include "core/conversion/PowerControl.h"
-#include "core/profiles/ProfileFormat.h"
 #include "windows/main/DesktopNotifier.h"
 #include "windows/main/LauncherEntry.h"
 #include "windows/profiles/SettingForm.h"
 #include "core/tasks/TaskModel.h"
+#include "base/Preferences.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QHash>
 #include <QShortcut>
 #include <QUrl>
 
@@ -53,9 +51,9 @@ public:
     void FocusField(TFocusTarget target) override
     {
         if (target == TFocusTarget::OutputFolder)
-            m_form.edtOutputDir->setFocus();
+            m_form.m_profiles->FocusOutputFolder();
         else
-            m_form.cmbProfile->setFocus();
+            m_form.m_profiles->FocusProfile();
     }
 
     void LockForConversion(const QString &hint, bool turnOff) override
@@ -65,40 +63,26 @@ public:
 
     void ShowProgressPanel(bool shown) override
     {
-        m_form.panBottomLeft->setVisible(shown);
+        m_form.m_progress->setVisible(shown);
         m_form.panBottomCenter->setVisible(!shown);
     }
 
-    void ShowHint(const QString &text) override { m_form.labHint->setText(text); }
+    void ShowHint(const QString &text) override { m_form.m_hint->SetText(text); }
 
     void HideHint() override
     {
-        if (m_form.PanHint->isVisible())
-            m_form.HideHintPanel();
+        if (m_form.m_hint->isVisible())
+            m_form.m_hint->Close();
     }
 
-    void ShowProgress(const TProgressFigures &figures) override
-    {
-        if (figures.CurrentPercent >= 0) {
-            m_form.pgbCurrent->setValue(figures.CurrentPercent);
-            m_form.labCurProgress->setText(QString::number(m_form.pgbCurrent->value()) + QLatin1Char('%'));
-        }
-        if (figures.TotalPercent >= 0) {
-            m_form.pgbTotal->setValue(figures.TotalPercent);
-            m_form.labTotalProgress->setText(QString::number(m_form.pgbTotal->value()) + QLatin1Char('%'));
-            m_form.m_launcherEntry->SetProgress(m_form.pgbTotal->value());
-        }
-        if (!figures.FrameText.isEmpty())
-            m_form.labFrame->setText(figures.FrameText);
-    }
+    void ShowProgress(const TProgressFigures &figures) override { m_form.m_progress->ShowFigures(figures); }
 
     void ShowClock(const QString &elapsed, const QString &remaining) override
     {
-        m_form.labElapsed->setText(elapsed);
-        m_form.labRemaining->setText(remaining);
+        m_form.m_progress->ShowClock(elapsed, remaining);
     }
 
-    bool TurnOffChecked(bool) override { return m_form.chkTurnoff->isChecked(); }
+    bool TurnOffChecked(bool) override { return m_form.m_hint->TurnOffChecked(); }
 
     void OpenFolder(const QString &folder) override { OpenWithDesktop(&m_form, QUrl::fromLocalFile(folder)); }
 
@@ -144,7 +128,9 @@ void TMainForm::SetUpConversion()
     // A missing work folder was replaced: later batches use the replacement too.
     connect(m_batchDriver, &TBatchDriver::workDirReplaced, this,
             [this](const QString &folder) { m_session.WorkDir = folder; });
-    connect(bbtnOpen, &QPushButton::clicked, this, &TMainForm::bbtnOpenClick);
+    // The batch's progress on the taskbar entry.
+    connect(m_progress, &TProgressPanel::totalProgressChanged, this,
+            [this](int percent) { m_launcherEntry->SetProgress(percent); });
 }
 
 void TMainForm::imgStartClick()
@@ -154,27 +140,15 @@ void TMainForm::imgStartClick()
     const int closesBefore = m_closeCount;
     try {
         TBatchRequest request = DefaultBatchRequest(m_session);
-        if (TaskModel) {
-            for (const TTaskModel::TCheckedItem &c : TaskModel->CheckedItems())
-                request.Items.append({*c.Item, *c.Title});
-        }
-        request.OutputFolder = edtOutputDir->text();
-        request.ProfilePath = m_session.ProfilePath(cmbProfile->currentText());
-
+        for (const TTaskModel::TCheckedItem &c : m_tasks->Model()->CheckedItems())
+            request.Items.append({*c.Item, *c.Title});
+        request.OutputFolder = m_profiles->OutputFolder();
+        request.ProfilePath = m_session.ProfilePath(m_profiles->ProfileName());
         // The grids are locked for the batch; their rows are taken once.
-        QHash<QString, QString> rows;
-        if (QFileInfo(request.ProfilePath).isFile() && ProfileGrids) {
-            for (const TProfileParameter &p : ReadProfile(request.ProfilePath).Parameters)
-                for (int sort = pgVideo; sort <= pgAdvanced; ++sort)
-                    rows.insert(QString::number(sort) + QLatin1Char('/') + p.Name.toLower(),
-                                ProfileGrids->RowText(sort, p.Name));
-        }
-        request.GridText = [rows](int sort, const QString &name) {
-            return rows.value(QString::number(sort) + QLatin1Char('/') + name.toLower());
-        };
+        request.GridText = m_profiles->GridSnapshot(request.ProfilePath);
 
-        if (SettingForm) {
-            const TPreferences::TGeneral choices = SettingForm->Choices();
+        if (m_settings) {
+            const TPreferences::TGeneral choices = m_settings->Choices();
             request.Overwrite = choices.Ask         ? TOverwriteMode::Ask
                                 : choices.Overwrite ? TOverwriteMode::Overwrite
                                                     : TOverwriteMode::Rename;
@@ -204,13 +178,12 @@ void TMainForm::LockUiForConversion(const QString &hint, bool turnOff)
     imgStart->hide();
     imgStop->show();
     m_stopShortcut->setEnabled(true);
-    ltvTask->setEnabled(false);
-    panPreview->setEnabled(false);
-    ScrollBox1->setEnabled(false);
-    PreviewStop();
-    ShowHintPanel(hint);
-    chkTurnoff->setChecked(turnOff);
-    chkTurnoff->show();
+    m_tasks->SetLocked(true);
+    m_preview->setEnabled(false);
+    m_profiles->SetLocked(true);
+    m_preview->Stop();
+    m_hint->Open(hint);
+    m_hint->ShowTurnOff(turnOff);
 }
 
 void TMainForm::RestoreUiAfterConversion()
@@ -224,22 +197,17 @@ void TMainForm::RestoreUiAfterConversion()
     imgStart->show();
     imgStop->hide();
     m_stopShortcut->setEnabled(false);
-    ltvTask->setEnabled(true);
-    panPreview->setEnabled(true);
-    ScrollBox1->setEnabled(true);
-    if (PanHint->isVisible())
-        HideHintPanel();
+    m_tasks->SetLocked(false);
+    m_preview->setEnabled(true);
+    m_profiles->SetLocked(false);
+    if (m_hint->isVisible())
+        m_hint->Close();
 }
 
 void TMainForm::imgStopClick()
 {
     if (m_batchDriver)
         m_batchDriver->Stop();
-}
-
-void TMainForm::bbtnOpenClick()
-{
-    OpenWithDesktop(this, QUrl::fromLocalFile(edtOutputDir->text()));
 }
 
 void TMainForm::StopConversionForClose()

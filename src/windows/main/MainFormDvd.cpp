@@ -1,72 +1,20 @@
-// The main window's part of opening a disc or folder and of the task tree.
+// The main window's part of opening a disc or folder and naming its outputs.
 #include "windows/main/MainForm.h"
 
 #include "core/session/Session.h"
 #include "base/Helpers.h"
 #include "windows/common/Dialogs.h"
-#include "windows/main/Pictures.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/LoadDvdTitles.h"
 #include "windows/dvd/OpenDVDForm.h"
-#include "core/tasks/TaskModel.h"
 #include "windows/tasks/EditDVDVolumeForm.h"
-#include "windows/tasks/TaskTree.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHeaderView>
-#include <QScrollBar>
 #include <QThread>
 
 #include <algorithm>
 #include <exception>
-
-// ---------------------------------------------------------------- task tree
-
-void TMainForm::SetUpTasks()
-{
-    TaskModel = new TTaskModel(this);
-    TTaskTreeControls controls;
-    controls.ltvTask = ltvTask;
-    controls.cmbAudio = cmbAudio;
-    controls.cmbSub = cmbSub;
-    controls.cmbAngle = cmbAngle;
-    controls.PopupMenu1 = PopupMenu1;
-    controls.pmiOpenDVD = pmiOpenDVD;
-    controls.pmiOpenDir = pmiOpenDir;
-    controls.pmiCheck = pmiCheck;
-    controls.pmiCheckTitleChapter = pmiCheckTitleChapter;
-    controls.pmiCheckTitle = pmiCheckTitle;
-    controls.pmiCheckChapter = pmiCheckChapter;
-    controls.pmiUncheck = pmiUncheck;
-    controls.pmiTrimTime = pmiTrimTime;
-    controls.pmiDVDVolume = pmiDVDVolume;
-    TTaskTreePictures pictures;
-    pictures.TitleIcon = Pictures::TitleIcon();
-    pictures.ChapterIcon = Pictures::ChapterIcon();
-    pictures.HeaderTile = Pictures::HeaderTile();
-    TaskTree = new TTaskTree(controls, TaskModel, pictures, this);
-    // A double click plays the node in the preview (and expands or collapses a title).
-    connect(TaskTree, &TTaskTree::itemDoubleClicked, this, [this] {
-        if (sbtnPlay)
-            sbtnPlay->click();
-    });
-}
-
-TaskItem *TMainForm::FocusedItem() const
-{
-    return TaskTree ? TaskTree->FocusedItem() : nullptr;
-}
-
-TaskItem *TMainForm::FocusedTitle() const
-{
-    return TaskTree ? TaskTree->FocusedTitle() : nullptr;
-}
-
-QModelIndex TMainForm::FocusedIndex() const
-{
-    return TaskTree ? TaskTree->FocusedIndex() : QModelIndex();
-}
 
 void TMainForm::OpenChosenDisc(const QString &folder, const QString &label)
 {
@@ -82,18 +30,16 @@ void TMainForm::SetVolumeName(const QString &volumeName)
 
 void TMainForm::UpdateNaming()
 {
-    if (TaskModel)
-        TaskModel->SetNaming(
-            {m_session.NameTemplate, m_session.DVDInfo.VolumeName, m_session.OutputExtension});
+    m_tasks->Model()->SetNaming({m_session.NameTemplate, m_session.DVDInfo.VolumeName, m_session.OutputExtension});
 }
 
 void TMainForm::pmiDVDVolumeClick()
 {
-    if (!EditDVDVolumeForm)
+    if (!m_editVolume)
         return;
-    connect(EditDVDVolumeForm, &TEditDVDVolumeForm::VolumeChanged, this, &TMainForm::SetVolumeName,
+    connect(m_editVolume, &TEditDVDVolumeForm::VolumeChanged, this, &TMainForm::SetVolumeName,
             Qt::UniqueConnection);
-    EditDVDVolumeForm->ShowForVolume(m_session.DVDInfo.VolumeName);
+    m_editVolume->ShowForVolume(m_session.DVDInfo.VolumeName);
 }
 
 // ---------------------------------------------------------------- opening
@@ -103,19 +49,12 @@ void TMainForm::SetUpDvd()
     connect(sbtnOpenDVD, &QToolButton::clicked, this, &TMainForm::sbtnOpenDVDClick);
     connect(sbtnOpenDir, &QToolButton::clicked, this, &TMainForm::sbtnOpenDirClick);
     connect(sbtnOpenImage, &QToolButton::clicked, this, &TMainForm::sbtnOpenImageClick);
-    // The popup entries perform the buttons' clicks.
-    connect(pmiOpenDVD, &QAction::triggered, sbtnOpenDVD, &QToolButton::click);
-    connect(pmiOpenDir, &QAction::triggered, sbtnOpenDir, &QToolButton::click);
-    connect(pmiOpenImage, &QAction::triggered, sbtnOpenImage, &QToolButton::click);
-    connect(pmiTrimTime, &QAction::triggered, this, [this] { sbtnSegmentClick(); });
-    connect(pmiDVDVolume, &QAction::triggered, this, &TMainForm::pmiDVDVolumeClick);
-    connect(pmiHideDecoys, &QAction::toggled, this, &TMainForm::ApplyHiddenTitles);
-    connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
-            m_titleColumnWidth = width;
-    });
-    connect(ltvTask, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(ltvTask->viewport()->mapToGlobal(pos)); });
+    // The popup's open entries perform the buttons' clicks.
+    connect(m_tasks, &TTaskPanel::openDvdRequested, sbtnOpenDVD, &QToolButton::click);
+    connect(m_tasks, &TTaskPanel::openDirRequested, sbtnOpenDir, &QToolButton::click);
+    connect(m_tasks, &TTaskPanel::openImageRequested, sbtnOpenImage, &QToolButton::click);
+    connect(m_tasks, &TTaskPanel::trimRequested, this, &TMainForm::sbtnSegmentClick);
+    connect(m_tasks, &TTaskPanel::volumeRequested, this, &TMainForm::pmiDVDVolumeClick);
 }
 
 void TMainForm::OpenDvdFolder(const QString &folder)
@@ -134,9 +73,9 @@ void TMainForm::OpenDvdFolder(const QString &folder)
     const bool image = IsDiscImage(folder);
     const QString path = image ? folder : AddTrailingBackslash(folder);
     panbg->hide();
-    PreviewStop();
-    TaskModel->Clear();
-    ShowHintPanel(QStringLiteral("Opening the DVD.   Please wait...."));
+    m_preview->Stop();
+    m_tasks->Clear();
+    m_hint->Open(QStringLiteral("Opening the DVD.   Please wait...."));
     // A plain wait: the window does not process messages meanwhile.
     QThread::msleep(600);
 
@@ -159,82 +98,42 @@ void TMainForm::OpenDvdFolder(const QString &folder)
     if (!report.Info.VolumeName.isEmpty())
         SetVolumeName(report.Info.VolumeName);
     if (!error.isEmpty()) {
-        TaskModel->Clear();
-        HideHintPanel();
+        m_tasks->Clear();
+        m_hint->Close();
         ShowError(this, error);
         return;
     }
     if (!report.Error.isEmpty()) {
         // No DVD-Video here, or a disc whose title table cannot be read: said, not an empty tree.
-        TaskModel->Clear();
-        HideHintPanel();
+        m_tasks->Clear();
+        m_hint->Close();
         ShowNotice(this, QStringLiteral("Open"), report.Error);
         return;
     }
 
-    for (const TTitleNode &node : titles)
-        TaskModel->AddTitle(node.title, node.chapters);
-    HideHintPanel();
-
-    const int longest = CheckLongestTitle(titles);
-    if (longest >= 0 && longest < TaskModel->TitleCount())
-        TaskModel->SetChecked(TaskModel->index(longest, 0), true);
-
-    if (!TaskModel->IsEmpty()) {
-        // Centred vertically, never scrolled sideways.
-        const int horizontal = ltvTask->horizontalScrollBar()->value();
-        ltvTask->scrollTo(TaskModel->index(0, 0), QAbstractItemView::PositionAtCenter);
-        ltvTask->horizontalScrollBar()->setValue(horizontal);
+    const bool any = m_tasks->ShowTitles(titles);
+    m_hint->Close();
+    if (any)
         sbtnSegment->setEnabled(true);
-        FitTitleColumn();
-    }
-    ApplyHiddenTitles();
     if (image)
         m_lastImage = QDir::toNativeSeparators(QDir::cleanPath(folder));
     else
         m_lastDiscFolder = QDir::toNativeSeparators(QDir::cleanPath(folder));
 }
 
-void TMainForm::ApplyHiddenTitles()
-{
-    if (!TaskModel)
-        return;
-    const bool hide = pmiHideDecoys->isChecked();
-    for (int row = 0; row < TaskModel->TitleCount(); ++row) {
-        const TaskItem *title = TaskModel->Item(TaskModel->index(row, 0));
-        // The checked title stays in view: hiding it would hide what Start converts.
-        const bool decoy = title && !title->Checked && (title->DuplicateOf > 0 || !title->Suspect.isEmpty());
-        ltvTask->setRowHidden(row, QModelIndex(), hide && decoy);
-    }
-}
-
-void TMainForm::FitTitleColumn()
-{
-    // A width the user has set stays; otherwise the titles' names
-    // ("Title01 [MPEG2 720x576 PAL 16:9]") are shown whole.
-    if (m_titleColumnWidth > 0)
-        return;
-    m_fittingTitleColumn = true;
-    ltvTask->resizeColumnToContents(TTaskModel::colTitle);
-    const int fitted = ltvTask->header()->sectionSize(TTaskModel::colTitle);
-    ltvTask->header()->resizeSection(TTaskModel::colTitle,
-                                     std::max(TTaskModel::ColumnWidth(TTaskModel::colTitle), fitted));
-    m_fittingTitleColumn = false;
-}
-
 void TMainForm::sbtnOpenDVDClick()
 {
-    if (!OpenDVDForm)
+    if (!m_openDvd)
         return;
-    connect(OpenDVDForm, &TOpenDVDForm::OpenFolder, this, &TMainForm::OpenChosenDisc, Qt::UniqueConnection);
-    OpenDVDForm->show();
-    OpenDVDForm->raise();
-    OpenDVDForm->activateWindow();
+    connect(m_openDvd, &TOpenDVDForm::OpenFolder, this, &TMainForm::OpenChosenDisc, Qt::UniqueConnection);
+    m_openDvd->show();
+    m_openDvd->raise();
+    m_openDvd->activateWindow();
 }
 
 void TMainForm::sbtnOpenDirClick()
 {
-    PreviewStop();
+    m_preview->Stop();
     QString folder = m_lastDiscFolder;
     if (BrowseForFolder(this, QStringLiteral("Please specify a DVD-ROM"), folder) && QDir(folder).exists())
         OpenDvdFolder(AddTrailingBackslash(folder));
@@ -242,7 +141,7 @@ void TMainForm::sbtnOpenDirClick()
 
 void TMainForm::sbtnOpenImageClick()
 {
-    PreviewStop();
+    m_preview->Stop();
     QString image = m_lastImage.isEmpty() ? m_lastDiscFolder : m_lastImage;
     if (!BrowseForDiscImage(this, QStringLiteral("Please specify a DVD image"), image))
         return;

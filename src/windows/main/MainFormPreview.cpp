@@ -2,59 +2,33 @@
 #include "windows/main/MainForm.h"
 
 #include "core/session/Session.h"
-
 #include "windows/preview/EditTimeForm.h"
-#include "windows/preview/MpvDvdNavigator.h"
-#include "windows/preview/PreviewPlayer.h"
 
 void TMainForm::SetUpPreview()
 {
     TMpvDvdNavigator::Options options;
     options.DiscReader = [this] { return m_session.DiscReaderProgram; };
-    m_previewNavigator = new TMpvDvdNavigator(VideoWindow, options, this);
-
-    TPreviewWidgets widgets;
-    widgets.owner = this;
-    widgets.panPreview = panPreview;
-    widgets.VideoWindow = VideoWindow;
-    widgets.TrackBar = TrackBar;
-    widgets.labStart = labStart;
-    widgets.labEnd = labEnd;
-    widgets.labPreviewPlayTime = labPreviewPlayTime;
-    widgets.sbtnPlay = sbtnPlay;
-    widgets.sbtnPause = sbtnPause;
-    widgets.sbtnStop = sbtnStop;
-    widgets.tmrPreview = tmrPreview;
-    widgets.tmrPreviewDragDelay = tmrPreviewDragDelay;
-    widgets.cmbSub = cmbSub;
 
     TPreviewHooks hooks;
-    hooks.FocusedItem = [this]() -> const TaskItem * { return FocusedItem(); };
-    hooks.FocusedTitle = [this]() -> const TaskItem * { return FocusedTitle(); };
-    hooks.ShowHint = [this](const QString &text) { ShowHintPanel(text); };
-    hooks.HideHint = [this] { HideHintPanel(); };
+    hooks.FocusedItem = [this]() -> const TaskItem * { return m_tasks->FocusedItem(); };
+    hooks.FocusedTitle = [this]() -> const TaskItem * { return m_tasks->FocusedTitle(); };
+    hooks.SubtitlePosition = [this] { return m_tasks->SubtitlePosition(); };
+    hooks.ShowHint = [this](const QString &text) { m_hint->Open(text); };
+    hooks.HideHint = [this] { m_hint->Close(); };
     hooks.VideoTsPath = [this] { return m_session.DVDInfo.VideoTsPath; };
     hooks.PreferencesFile = [this] { return m_session.PreferencesPath(); };
     hooks.ProductName = [this] { return m_session.ProductName; };
 
-    m_previewPlayer = new TPreviewPlayer(widgets, *m_previewNavigator, hooks, this);
-    // A double click in the task tree clicks sbtnPlay (wired with the tree).
-
+    m_preview = new TPreviewPanel(panProfile, options, hooks);
+    m_preview->move(0, 0);
+    // A double click in the task tree plays the node.
+    connect(m_tasks, &TTaskPanel::playRequested, m_preview, &TPreviewPanel::Play);
     connect(sbtnSegment, &QToolButton::clicked, this, &TMainForm::sbtnSegmentClick);
-}
-
-void TMainForm::PreviewStop()
-{
-    if (m_previewPlayer)
-        m_previewPlayer->StopAction();
 }
 
 void TMainForm::sbtnSegmentClick()
 {
-    if (!EditTimeForm)
+    if (!m_editTime)
         return;
-    // The tree shows the trimmed ends once the editor has stored them.
-    connect(EditTimeForm, &TEditTimeForm::ItemChanged, ltvTask->viewport(), qOverload<>(&QWidget::update),
-            Qt::UniqueConnection);
-    EditTimeForm->Open(FocusedItem(), FocusedTitle(), this);
+    m_editTime->Open(m_tasks->FocusedItem(), m_tasks->FocusedTitle(), this);
 }

@@ -6,13 +6,10 @@
 #include "base/Preferences.h"
 #include "windows/common/Dialogs.h"
 #include "core/dvd/DiscImage.h"
-#include "core/profiles/ProfileFormat.h"
 #include "windows/profiles/SettingForm.h"
-#include "core/tasks/TaskModel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QRegularExpression>
 
 #include <stdexcept>
@@ -40,16 +37,18 @@ QStringList CommandLineInputs(const QStringList &arguments)
 
 void TMainForm::SetUpProfiles()
 {
-    cmbProfile->clear();
-    for (const QString &name : m_session.ProfileFiles())
-        cmbProfile->addItem(StripExtension(name));
-    cmbProfile->setCurrentIndex(-1);
-
-    // A choice made by the user; the start-up choice runs the handler itself.
-    connect(cmbProfile, QOverload<int>::of(&QComboBox::activated), this, &TMainForm::cmbProfileChange);
-    connect(bbtnBrowser, &QPushButton::clicked, this, &TMainForm::bbtnBrowserClick);
+    // A loaded profile names the outputs' extension; the Output File column shows it.
+    connect(m_profiles, &TProfilePanel::extensionChanged, this,
+            [this](const QString &extension) { m_session.OutputExtension = extension; });
+    connect(m_profiles, &TProfilePanel::profileChanged, this, [this] {
+        UpdateNaming();
+        m_tasks->Repaint();
+    });
+    connect(m_profiles, &TProfilePanel::settingsRequested, this, [this](int index) {
+        if (m_settings)
+            m_settings->ShowProfilePage(index);
+    });
     connect(sbtnOptions, &QToolButton::clicked, this, &TMainForm::sbtnOptionsClick);
-    connect(bbtnSetting, &QPushButton::clicked, this, &TMainForm::bbtnSettingClick);
 }
 
 void TMainForm::OpenInput(const QString &input)
@@ -81,71 +80,29 @@ void TMainForm::RestoreChoices()
 {
     const TPreferences::TWindow choices =
         TPreferences(m_session.PreferencesPath()).Window(DefaultOutputDir(m_session.ProgramDir));
-    if (cmbProfile->count() > 0) {
-        const int index = choices.Profile;
-        cmbProfile->setCurrentIndex(index >= 0 && index < cmbProfile->count() ? index : -1);
-        cmbProfileChange();
-    }
-    edtOutputDir->setText(choices.OutputPath);
-    const int titleColumn = choices.TitleColumnWidth;
-    if (titleColumn >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && titleColumn <= 2000) {
-        ltvTask->header()->resizeSection(TTaskModel::colTitle, titleColumn);
-        m_titleColumnWidth = titleColumn;
-    }
+    m_profiles->RestoreProfile(choices.Profile);
+    m_profiles->SetOutputFolder(choices.OutputPath);
+    m_tasks->RestoreTitleColumnWidth(choices.TitleColumnWidth);
     if (m_lastDiscFolder.isEmpty())
         m_lastDiscFolder = choices.LastDiscFolder;
-    pmiHideDecoys->setChecked(choices.HideDecoyTitles);
+    m_tasks->SetHideDecoys(choices.HideDecoyTitles);
 }
 
 void TMainForm::SaveChoices()
 {
     TPreferences::TWindow choices;
-    choices.Profile = cmbProfile->currentIndex();
-    choices.OutputPath = edtOutputDir->text();
-    choices.TitleColumnWidth = m_titleColumnWidth;
+    choices.Profile = m_profiles->ProfileIndex();
+    choices.OutputPath = m_profiles->OutputFolder();
+    choices.TitleColumnWidth = m_tasks->TitleColumnWidth();
     choices.LastDiscFolder = m_lastDiscFolder;
-    choices.HideDecoyTitles = pmiHideDecoys->isChecked();
+    choices.HideDecoyTitles = m_tasks->HidesDecoys();
     QString error;
     if (!TPreferences(m_session.PreferencesPath()).SaveWindow(choices, &error))
         ShowError(this, error);
 }
 
-void TMainForm::cmbProfileChange()
-{
-    // With no profile chosen the path names no file: the grids and the
-    // extension stay as they are.
-    if (!cmbProfile->currentText().isEmpty()) {
-        try {
-            if (ProfileGrids->LoadProfile(m_session.ProfilePath(cmbProfile->currentText())))
-                m_session.OutputExtension = ProfileGrids->OutputExtension();
-        } catch (const TProfileError &error) {
-            ShowError(this, error.Text());
-        }
-    }
-    // The "Output File" column shows the extension.
-    UpdateNaming();
-    ltvTask->viewport()->update();
-}
-
-void TMainForm::bbtnBrowserClick()
-{
-    // The chooser starts in the current (remembered) output folder.
-    QString folder = edtOutputDir->text();
-    if (BrowseForFolder(this, QStringLiteral("Select the output directory."), folder) &&
-        QFileInfo(folder).isDir())
-        edtOutputDir->setText(AddTrailingBackslash(folder));
-}
-
 void TMainForm::sbtnOptionsClick()
 {
-    if (!SettingForm)
-        return;
-    SettingForm->ShowGeneralPage();
-}
-
-void TMainForm::bbtnSettingClick()
-{
-    if (!SettingForm)
-        return;
-    SettingForm->ShowProfilePage(cmbProfile->currentIndex());
+    if (m_settings)
+        m_settings->ShowGeneralPage();
 }

@@ -6,7 +6,6 @@
 #include "core/dvd/DiscImage.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -175,7 +174,7 @@ void TPreviewPlayer::Play()
     SetTrackBarMode(tbIdle);
     m_w.tmrPreview->start();
 
-    const int subtitle = m_w.cmbSub ? m_w.cmbSub->currentIndex() : -1;
+    const int subtitle = m_hooks.SubtitlePosition ? m_hooks.SubtitlePosition() : -1;
     if (subtitle >= 1) {
         m_navigator.SetSubpictureState(true, DVD_CMD_FLAG_None);
         m_navigator.SelectSubpictureStream(subtitle - 1, DVD_CMD_FLAG_None);

@@ -9,7 +9,6 @@
 #include <functional>
 
 class QAbstractButton;
-class QComboBox;
 class QLabel;
 class QSlider;
 class QTimer;
@@ -30,7 +29,6 @@ struct TPreviewWidgets
     QAbstractButton *sbtnStop = nullptr;
     QTimer *tmrPreview = nullptr;          // the preview clock, 1000 ms
     QTimer *tmrPreviewDragDelay = nullptr; // the delayed seek, 200 ms
-    QComboBox *cmbSub = nullptr;           // "None", then the title's subpicture streams
 };
 
 // What the preview asks of the rest of the main window. Empty functions
@@ -42,6 +40,9 @@ struct TPreviewHooks
     std::function<const TaskItem *()> FocusedTitle; // the record of the focused node's title
     std::function<void(const QString &)> ShowHint;  // the hint panel, shown with a text
     std::function<void()> HideHint;
+    // The subtitle chosen for the focused node: 0 "None", n the title's
+    // subpicture stream n - 1; none or below 0 plays without subtitles.
+    std::function<int()> SubtitlePosition;
     // The three below are required.
     std::function<QString()> VideoTsPath;     // the opened disc folder (ending in "/") or image
     std::function<QString()> PreferencesFile; // Preferences.ini

@@ -1,4 +1,4 @@
-#include "windows/main/Pictures.h"
+#include "windows/common/Pictures.h"
 
 #include <QLinearGradient>
 #include <QPainter>

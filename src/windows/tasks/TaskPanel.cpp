@@ -1,0 +1,209 @@
+#include "windows/tasks/TaskPanel.h"
+
+#include "windows/common/Controls.h"
+#include "windows/common/Pictures.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTreeView>
+
+#include <algorithm>
+
+TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *choiceRow, QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("TaskPanel"));
+    ltvTask = Named(new QTreeView(treeParent), "ltvTask");
+    ltvTask->setGeometry(treeGeometry);
+    ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
+    BuildChoiceRow(choiceRow);
+    BuildPopupMenu();
+
+    m_model = new TTaskModel(this);
+    TTaskTreePictures pictures;
+    pictures.TitleIcon = Pictures::TitleIcon();
+    pictures.ChapterIcon = Pictures::ChapterIcon();
+    pictures.HeaderTile = Pictures::HeaderTile();
+    m_tree = new TTaskTree(*this, m_model, pictures, this);
+    // A double click plays the node (and expands or collapses a title).
+    connect(m_tree, &TTaskTree::itemDoubleClicked, this, &TTaskPanel::playRequested);
+
+    connect(pmiOpenDVD, &QAction::triggered, this, &TTaskPanel::openDvdRequested);
+    connect(pmiOpenDir, &QAction::triggered, this, &TTaskPanel::openDirRequested);
+    connect(pmiOpenImage, &QAction::triggered, this, &TTaskPanel::openImageRequested);
+    connect(pmiTrimTime, &QAction::triggered, this, &TTaskPanel::trimRequested);
+    connect(pmiDVDVolume, &QAction::triggered, this, &TTaskPanel::volumeRequested);
+    connect(pmiHideDecoys, &QAction::toggled, this, &TTaskPanel::ApplyHiddenTitles);
+    connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
+            m_titleColumnWidth = width;
+    });
+    connect(ltvTask, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { PopupMenu1->popup(ltvTask->viewport()->mapToGlobal(pos)); });
+}
+
+void TTaskPanel::BuildChoiceRow(QWidget *row)
+{
+    labAudio = CaptionLabel(row, QStringLiteral("Audio Track:"), 4, 10, 66);
+    cmbAudio = Named(new QComboBox(row), "cmbAudio");
+    cmbAudio->setGeometry(72, 10, 200, 22);
+    labSub = CaptionLabel(row, QStringLiteral("Sub Title:"), 284, 10, 56);
+    cmbSub = Named(new QComboBox(row), "cmbSub");
+    cmbSub->setGeometry(342, 10, 140, 22);
+    labAngle = CaptionLabel(row, QStringLiteral("Angle:"), 494, 10, 40);
+    cmbAngle = Named(new QComboBox(row), "cmbAngle");
+    cmbAngle->setGeometry(534, 10, 60, 22);
+    cmbAngle->setToolTip(QStringLiteral("The camera angle of a title filmed from several angles. The direct "
+                                        "road (Settings, Conversion)\nconverts the angle chosen here; the "
+                                        "two-stage road reads the first angle."));
+}
+
+void TTaskPanel::BuildPopupMenu()
+{
+    PopupMenu1 = Named(new QMenu(ltvTask->window()), "PopupMenu1");
+    pmiOpenDVD = PopupMenu1->addAction(QStringLiteral("Open DVD"));
+    pmiOpenDVD->setObjectName(QStringLiteral("pmiOpenDVD"));
+    pmiOpenDir = PopupMenu1->addAction(QStringLiteral("Open Directory"));
+    pmiOpenDir->setObjectName(QStringLiteral("pmiOpenDir"));
+    pmiOpenImage = PopupMenu1->addAction(QStringLiteral("Open Image"));
+    pmiOpenImage->setObjectName(QStringLiteral("pmiOpenImage"));
+    PopupMenu1->addSeparator();
+    pmiCheck = Named(PopupMenu1->addMenu(QStringLiteral("Check")), "pmiCheck");
+    pmiCheckTitleChapter = pmiCheck->addAction(QStringLiteral("All Titles and Chapters"));
+    pmiCheckTitleChapter->setObjectName(QStringLiteral("pmiCheckTitleChapter"));
+    pmiCheck->addSeparator();
+    pmiCheckTitle = pmiCheck->addAction(QStringLiteral("All Titles"));
+    pmiCheckTitle->setObjectName(QStringLiteral("pmiCheckTitle"));
+    pmiCheckChapter = pmiCheck->addAction(QStringLiteral("All Chapters"));
+    pmiCheckChapter->setObjectName(QStringLiteral("pmiCheckChapter"));
+    pmiUncheck = PopupMenu1->addAction(QStringLiteral("Uncheck All"));
+    pmiUncheck->setObjectName(QStringLiteral("pmiUncheck"));
+    PopupMenu1->addSeparator();
+    pmiTrimTime = PopupMenu1->addAction(QStringLiteral("Edit Start && End Time"));
+    pmiTrimTime->setObjectName(QStringLiteral("pmiTrimTime"));
+    pmiDVDVolume = PopupMenu1->addAction(QStringLiteral("Change DVD Volume"));
+    pmiDVDVolume->setObjectName(QStringLiteral("pmiDVDVolume"));
+    PopupMenu1->addSeparator();
+    pmiHideDecoys = PopupMenu1->addAction(QStringLiteral("Hide duplicates and suspect titles"));
+    pmiHideDecoys->setObjectName(QStringLiteral("pmiHideDecoys"));
+    pmiHideDecoys->setCheckable(true);
+}
+
+QModelIndex TTaskPanel::FocusedIndex() const
+{
+    return m_tree->FocusedIndex();
+}
+
+TaskItem *TTaskPanel::FocusedItem() const
+{
+    return m_tree->FocusedItem();
+}
+
+TaskItem *TTaskPanel::FocusedTitle() const
+{
+    return m_tree->FocusedTitle();
+}
+
+int TTaskPanel::SubtitlePosition() const
+{
+    return cmbSub->currentIndex();
+}
+
+bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
+{
+    m_model->Clear();
+    for (const TTitleNode &node : titles)
+        m_model->AddTitle(node.title, node.chapters);
+    const int longest = CheckLongestTitle(titles);
+    if (longest >= 0 && longest < m_model->TitleCount())
+        m_model->SetChecked(m_model->index(longest, 0), true);
+
+    const bool any = !m_model->IsEmpty();
+    if (any) {
+        // Centred vertically, never scrolled sideways.
+        const int horizontal = ltvTask->horizontalScrollBar()->value();
+        ltvTask->scrollTo(m_model->index(0, 0), QAbstractItemView::PositionAtCenter);
+        ltvTask->horizontalScrollBar()->setValue(horizontal);
+        FitTitleColumn();
+    }
+    ApplyHiddenTitles();
+    return any;
+}
+
+void TTaskPanel::Clear()
+{
+    m_model->Clear();
+}
+
+void TTaskPanel::SetLocked(bool locked)
+{
+    ltvTask->setEnabled(!locked);
+}
+
+bool TTaskPanel::IsLocked() const
+{
+    return !ltvTask->isEnabled();
+}
+
+void TTaskPanel::Repaint()
+{
+    m_tree->Repaint();
+}
+
+int TTaskPanel::CaptionWidth() const
+{
+    return labAudio->fontMetrics().horizontalAdvance(labAudio->text());
+}
+
+void TTaskPanel::SetFieldLeft(int x)
+{
+    labAudio->setGeometry(0, labAudio->y(), x - 2, labAudio->height());
+    cmbAudio->move(x, cmbAudio->y());
+}
+
+void TTaskPanel::RestoreTitleColumnWidth(int width)
+{
+    if (width >= TTaskModel::ColumnWidth(TTaskModel::colEmpty) && width <= 2000) {
+        ltvTask->header()->resizeSection(TTaskModel::colTitle, width);
+        m_titleColumnWidth = width;
+    }
+}
+
+bool TTaskPanel::HidesDecoys() const
+{
+    return pmiHideDecoys->isChecked();
+}
+
+void TTaskPanel::SetHideDecoys(bool hide)
+{
+    pmiHideDecoys->setChecked(hide);
+}
+
+void TTaskPanel::ApplyHiddenTitles()
+{
+    const bool hide = pmiHideDecoys->isChecked();
+    for (int row = 0; row < m_model->TitleCount(); ++row) {
+        const TaskItem *title = m_model->Item(m_model->index(row, 0));
+        // The checked title stays in view: hiding it would hide what Start converts.
+        const bool decoy = title && !title->Checked && (title->DuplicateOf > 0 || !title->Suspect.isEmpty());
+        ltvTask->setRowHidden(row, QModelIndex(), hide && decoy);
+    }
+}
+
+void TTaskPanel::FitTitleColumn()
+{
+    // A width the user has set stays; otherwise the titles' names
+    // ("Title01 [MPEG2 720x576 PAL 16:9]") are shown whole.
+    if (m_titleColumnWidth > 0)
+        return;
+    m_fittingTitleColumn = true;
+    ltvTask->resizeColumnToContents(TTaskModel::colTitle);
+    const int fitted = ltvTask->header()->sectionSize(TTaskModel::colTitle);
+    ltvTask->header()->resizeSection(TTaskModel::colTitle,
+                                     std::max(TTaskModel::ColumnWidth(TTaskModel::colTitle), fitted));
+    m_fittingTitleColumn = false;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/dvd/LoadDvdTitles.h"
+#include "windows/tasks/TaskTree.h"
+
+#include <QModelIndex>
+#include <QObject>
+#include <QRect>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTreeView;
+class QWidget;
+
+// The task panel of the main window: the tree of titles and chapters with
+// its popup menu, and the audio, subtitle and angle boxes of the focused node
+// in the row given to it. It owns the task model. What the popup asks of the
+// rest of the window (open, trim, volume) and a double click are signals.
+class TTaskPanel : public QObject, public TTaskTreeControls
+{
+    Q_OBJECT
+
+public:
+    // The tree at `treeGeometry` in `treeParent`; the three boxes in `choiceRow`.
+    TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *choiceRow, QObject *parent = nullptr);
+
+    TTaskModel *Model() const { return m_model; }
+    TTaskTree *Tree() const { return m_tree; }
+
+    // The focused node, its record and its title's (itself, or a chapter's parent); null when none.
+    QModelIndex FocusedIndex() const;
+    TaskItem *FocusedItem() const;
+    TaskItem *FocusedTitle() const;
+    // The subtitle box's position: 0 "None", n the focused title's subpicture stream n - 1.
+    int SubtitlePosition() const;
+
+    // Fills the tree with the titles of a disc just read: the longest title
+    // checked, the first title in view, the Title column fitted to the names
+    // unless the user has set its width. False when there is no title.
+    bool ShowTitles(const QList<TTitleNode> &titles);
+    void Clear();
+    // A locked tree takes no clicks (during a conversion).
+    void SetLocked(bool locked);
+    bool IsLocked() const;
+    void Repaint();
+
+    // The widest caption of the row's left column, and where the boxes beside it start.
+    int CaptionWidth() const;
+    void SetFieldLeft(int x);
+
+    // The Title column's width as the user dragged it; 0 while the user has set none.
+    int TitleColumnWidth() const { return m_titleColumnWidth; }
+    // A remembered width; one out of reason is ignored.
+    void RestoreTitleColumnWidth(int width);
+    // Whether the titles that copy another or look like fakes are hidden.
+    bool HidesDecoys() const;
+    void SetHideDecoys(bool hide);
+
+    // Its controls: the tree, the boxes and the popup menu (TTaskTreeControls), and these.
+    QLabel *labAudio = nullptr;
+    QLabel *labSub = nullptr;
+    QLabel *labAngle = nullptr;
+    QAction *pmiOpenImage = nullptr;
+    QAction *pmiHideDecoys = nullptr; // "Hide duplicates and suspect titles", checkable
+
+Q_SIGNALS:
+    void openDvdRequested();
+    void openDirRequested();
+    void openImageRequested();
+    void trimRequested();
+    void volumeRequested();
+    // A node was double-clicked: it is to be played.
+    void playRequested();
+
+private:
+    void BuildChoiceRow(QWidget *row);
+    void BuildPopupMenu();
+    void ApplyHiddenTitles();
+    void FitTitleColumn();
+
+    TTaskModel *m_model = nullptr;
+    TTaskTree *m_tree = nullptr;
+    int m_titleColumnWidth = 0;
+    bool m_fittingTitleColumn = false;
+};
