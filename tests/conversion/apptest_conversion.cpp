@@ -6,6 +6,7 @@
 // batch. Message boxes go through the message seam; the folder opening through
 // a file URL handler; the power-off through a fake.
 #include "core/session/ProgramInfo.h"
+#include "support/FakeToolProgram.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -36,7 +37,6 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/");
 const QString kDisc = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets");
 const QString kProduct = QStringLiteral("Velmora DVD to MPEG Ripper");
 const QString kCompleted = QStringLiteral("The conversion is completed successfully.");
@@ -121,8 +121,7 @@ private Q_SLOTS:
     void nameTemplateOfTheSettingsNamesTreeAndFiles();
 
 private:
-    // Checks exactly these items: {title, 0} is a title, {title, chapter} a chapter.
-    void CheckOnly(const QList<QPair<int, int>> &items);
+    void CheckOnly(const QList<QPair<int, int>> &items) { ::CheckOnly(*m_form->Tasks()->Model(), items); }
     void Start() { QTest::mouseClick(m_form->imgStart, Qt::LeftButton); }
     // Polls rather than running a nested event loop: a window that closes
     // asks the application to quit, which ends every later nested loop at once.
@@ -158,19 +157,7 @@ void ConversionWindowTest::init()
     m_out = std::make_unique<QTemporaryDir>();
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_program->isValid() && m_out->isValid() && m_work->isValid());
-    for (const char *tool : {"mencoder", "ffmpeg", "ffprobe"}) {
-        const QString target = m_program->filePath(QLatin1String(tool));
-        QVERIFY(QFile::copy(kFixtures + QStringLiteral("fake_") + QLatin1String(tool), target));
-        MakeExecutable(target);
-    }
-    QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("Profiles")));
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/AVI - MPEG-4 MP3.apf"),
-                        m_program->filePath(QStringLiteral("Profiles/AVI - MPEG-4 MP3.apf"))));
-    const QByteArray preferences =
-        "[Main]\r\nProfile=0\r\nOutput Path=" + QFile::encodeName(m_out->path()) +
-        "/\r\nWork Dir=" + QFile::encodeName(m_work->path()) +
-        "/\r\nAuto Open Dir=0\r\nAuto Exit=0\r\nAuto Turn Off=0\r\nAsk=1\r\nOverwrite=0\r\n";
-    QVERIFY(WriteBytes(m_program->filePath(QStringLiteral("Preferences.ini")), preferences));
+    QVERIFY(LayOutFakeToolProgram(m_program->path(), m_out->path(), m_work->path()));
 
     qputenv("FAKE_TOOL_PACE", "0.02");
     qputenv("FAKE_TOOL_STEPS", "50");
@@ -219,16 +206,6 @@ void ConversionWindowTest::cleanup()
     m_program.reset();
     m_out.reset();
     m_work.reset();
-}
-
-void ConversionWindowTest::CheckOnly(const QList<QPair<int, int>> &items)
-{
-    TTaskModel *model = m_form->Tasks()->Model();
-    model->RunCheckCommand(TTaskModel::CheckCommand::UncheckAll);
-    for (const auto &[title, chapter] : items) {
-        const QModelIndex t = model->index(title - 1, 0);
-        model->SetChecked(chapter == 0 ? t : model->index(chapter - 1, 0, t), true);
-    }
 }
 
 bool ConversionWindowTest::WaitForCurrent(const std::function<bool(int)> &condition)

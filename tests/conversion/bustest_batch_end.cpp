@@ -8,6 +8,7 @@
 #include "core/conversion/BatchDriver.h"
 #include "core/session/ProgramInfo.h"
 #include "core/tasks/TaskModel.h"
+#include "support/FakeToolProgram.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -32,19 +33,12 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/");
 const QString kDisc = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets");
 const QString kProduct = QStringLiteral("Velmora DVD to MPEG Ripper");
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kLauncherPath = QStringLiteral("/com/velmora/ripper/LauncherEntry");
 constexpr int kBatchTimeoutMs = 120000;
-
-bool WriteBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 struct TNotifyCall
 {
@@ -116,7 +110,7 @@ private Q_SLOTS:
     void taskbarEntryShowsTheBatchProgress();
 
 private:
-    void CheckOnly(const QList<QPair<int, int>> &items);
+    void CheckOnly(const QList<QPair<int, int>> &items) { ::CheckOnly(*m_form->Tasks()->Model(), items); }
     void Start() { QTest::mouseClick(m_form->imgStart, Qt::LeftButton); }
     bool WaitForBatch()
     {
@@ -164,19 +158,8 @@ void BatchEndTest::init()
     m_out = std::make_unique<QTemporaryDir>();
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_program->isValid() && m_out->isValid() && m_work->isValid());
-    for (const char *tool : {"mencoder", "ffmpeg", "ffprobe"}) {
-        const QString target = m_program->filePath(QLatin1String(tool));
-        QVERIFY(QFile::copy(kFixtures + QStringLiteral("fake_") + QLatin1String(tool), target));
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner | QFile::ExeUser);
-    }
-    QVERIFY(QDir(m_program->path()).mkdir(QStringLiteral("Profiles")));
-    QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/AVI - MPEG-4 MP3.apf"),
-                        m_program->filePath(QStringLiteral("Profiles/AVI - MPEG-4 MP3.apf"))));
-    QVERIFY(
-        WriteBytes(m_program->filePath(QStringLiteral("Preferences.ini")),
-                   "[Main]\r\nProfile=0\r\nOutput Path=" + QFile::encodeName(m_out->path()) +
-                       "/\r\nWork Dir=" + QFile::encodeName(m_work->path()) +
-                       "/\r\nAuto Open Dir=0\r\nAuto Exit=0\r\nAuto Turn Off=0\r\nAsk=1\r\nOverwrite=0\r\n"));
+    QVERIFY(LayOutFakeToolProgram(m_program->path(), m_out->path(), m_work->path()));
+
     qputenv("FAKE_TOOL_PACE", "0.02");
     qputenv("FAKE_TOOL_STEPS", "50");
     qputenv("FAKE_TOOL_DURATION", "2");
@@ -220,16 +203,6 @@ void BatchEndTest::cleanup()
     m_out.reset();
     m_work.reset();
     m_serviceBus.unregisterService(kService);
-}
-
-void BatchEndTest::CheckOnly(const QList<QPair<int, int>> &items)
-{
-    TTaskModel *model = m_form->Tasks()->Model();
-    model->RunCheckCommand(TTaskModel::CheckCommand::UncheckAll);
-    for (const auto &[title, chapter] : items) {
-        const QModelIndex t = model->index(title - 1, 0);
-        model->SetChecked(chapter == 0 ? t : model->index(chapter - 1, 0, t), true);
-    }
 }
 
 void BatchEndTest::LookElsewhere()
