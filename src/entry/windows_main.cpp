@@ -94,7 +94,7 @@ extern "C" __attribute__((visibility("default"))) int VelmoraRunWindows(int argc
     QTimer::singleShot(0, &mainForm, [&mainForm, openDvd] {
         CloseOnStopSignals(&mainForm);
         if (openDvd)
-            mainForm.sbtnOpenDVD->click();
+            mainForm.sbtnOpenDVDClick();
     });
     return app.exec();
 }

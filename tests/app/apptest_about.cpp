@@ -1,5 +1,6 @@
 #include "windows/about/AboutForm.h"
 #include "core/session/ProgramInfo.h"
+#include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/main/MainForm.h"
 
@@ -34,7 +35,7 @@ private Q_SLOTS:
         QCOMPARE(about.btnOK->geometry(), QRect(376, 284, 75, 25));
 
         mainForm.show();
-        mainForm.SpeedButton2->click();
+        Control<QToolButton>(mainForm, "SpeedButton2")->click();
         QVERIFY(about.isVisible());
         QVERIFY(!mainForm.isEnabled());
 

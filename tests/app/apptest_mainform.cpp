@@ -1,4 +1,5 @@
 #include "core/session/ProgramInfo.h"
+#include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -76,7 +77,7 @@ private Q_SLOTS:
             WritePreferences(m_dir.path(), preferences);
         TMainForm form(NewSession(m_dir.path()));
         QCOMPARE(form.windowTitle(), caption);
-        QCOMPARE(form.labProgramName->text(), QStringLiteral("DVD to MPEG Ripper"));
+        QCOMPARE(Control<QLabel>(form, "labProgramName")->text(), QStringLiteral("DVD to MPEG Ripper"));
         QCOMPARE(form.Session().ProgramDir, m_dir.path() + QLatin1Char('/'));
         QVERIFY(form.Session().HelpFile.endsWith(QStringLiteral("/ripdeck.html")));
         QVERIFY(form.Session().FirstStageToolPath.endsWith(QStringLiteral("mencoder")));
@@ -90,15 +91,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(868, 554));
         QCOMPARE(form.minimumSize(), form.maximumSize());
-        QCOMPARE(form.panProfile->width(), 230);
+        QCOMPARE(Control<QWidget>(form, "panProfile")->width(), 230);
         QCOMPARE(form.Preview()->size(), QSize(230, 205));
         QCOMPARE(form.Hint()->width(), 398);
         QVERIFY(!form.Hint()->isVisible());
         QVERIFY(!form.Progress()->isVisible());
-        QVERIFY(form.panBottomCenter->isVisible());
-        QVERIFY(form.imgStart->isVisible());
-        QVERIFY(!form.imgStop->isVisible());
-        QCOMPARE(form.imgStart->size(), QSize(133, 65));
+        QVERIFY(Control<QWidget>(form, "panBottomCenter")->isVisible());
+        QVERIFY(Control<TPictureButton>(form, "imgStart")->isVisible());
+        QVERIFY(!Control<TPictureButton>(form, "imgStop")->isVisible());
+        QCOMPARE(Control<TPictureButton>(form, "imgStart")->size(), QSize(133, 65));
         for (const char *name :
              {"ltvTask",      "cmbAudio",    "cmbSub",       "cmbAngle",     "cmbProfile",  "bbtnSetting",
               "edtOutputDir", "bbtnBrowser", "bbtnOpen",     "sbtnOpenDVD",  "sbtnOpenDir", "sbtnOpenImage",
@@ -156,7 +157,7 @@ private Q_SLOTS:
         TMainForm form(NewSession(m_dir.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        TPictureButton *start = form.imgStart;
+        TPictureButton *start = Control<TPictureButton>(form, "imgStart");
         QSignalSpy clicks(start, &TPictureButton::clicked);
         QCOMPARE(start->ButtonState(), 0);
         MoveMouseOver(start, QPoint(20, 20));
@@ -171,17 +172,17 @@ private Q_SLOTS:
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(m_messages, QStringList{QStringLiteral("No Title or Chapter checked")});
         // Moving on to the picture around the buttons shows the normal picture.
-        MoveMouseOver(form.panStartStop, QPoint(5, 90));
+        MoveMouseOver(Control<QLabel>(form, "panStartStop"), QPoint(5, 90));
         QCOMPARE(start->ButtonState(), 0);
         QCOMPARE(start->PictureShown(), 0);
         // A press while pressed changes nothing; the bottom margin resets too.
         QTest::mousePress(start, Qt::LeftButton, {}, QPoint(20, 20));
         QTest::mousePress(start, Qt::LeftButton, {}, QPoint(20, 20));
         QCOMPARE(start->ButtonState(), 2);
-        MoveMouseOver(form.panBottom, QPoint(10, 2));
+        MoveMouseOver(Control<QLabel>(form, "panBottom"), QPoint(10, 2));
         QCOMPARE(start->ButtonState(), 0);
         // The hidden Stop picture keeps its state.
-        QCOMPARE(form.imgStop->ButtonState(), 0);
+        QCOMPARE(Control<TPictureButton>(form, "imgStop")->ButtonState(), 0);
     }
 
     // The window's keys reach what they name, and the tooltips say them.
@@ -198,10 +199,10 @@ private Q_SLOTS:
         });
         SetFolderHandler([](QWidget *, const QString &, QString &) { return false; });
         SetFileHandler([](QWidget *, const QString &, QString &) { return false; });
-        QSignalSpy openDir(form.sbtnOpenDir, &QToolButton::clicked);
-        QSignalSpy openImage(form.sbtnOpenImage, &QToolButton::clicked);
-        QSignalSpy openDvd(form.sbtnOpenDVD, &QToolButton::clicked);
-        QSignalSpy start(form.imgStart, &TPictureButton::clicked);
+        QSignalSpy openDir(Control<QToolButton>(form, "sbtnOpenDir"), &QToolButton::clicked);
+        QSignalSpy openImage(Control<QToolButton>(form, "sbtnOpenImage"), &QToolButton::clicked);
+        QSignalSpy openDvd(Control<QToolButton>(form, "sbtnOpenDVD"), &QToolButton::clicked);
+        QSignalSpy start(Control<TPictureButton>(form, "imgStart"), &TPictureButton::clicked);
 
         struct Case
         {
@@ -229,25 +230,25 @@ private Q_SLOTS:
         QCOMPARE(m_messages.last(), QStringLiteral("No Title or Chapter checked"));
 
         // The picture buttons take the focus and a Space or an Enter.
-        QVERIFY(form.imgStart->focusPolicy() & Qt::TabFocus);
-        form.imgStart->setFocus();
-        QVERIFY(form.imgStart->hasFocus());
-        QTest::keyClick(form.imgStart, Qt::Key_Space);
-        QTest::keyClick(form.imgStart, Qt::Key_Return);
+        QVERIFY(Control<TPictureButton>(form, "imgStart")->focusPolicy() & Qt::TabFocus);
+        Control<TPictureButton>(form, "imgStart")->setFocus();
+        QVERIFY(Control<TPictureButton>(form, "imgStart")->hasFocus());
+        QTest::keyClick(Control<TPictureButton>(form, "imgStart"), Qt::Key_Space);
+        QTest::keyClick(Control<TPictureButton>(form, "imgStart"), Qt::Key_Return);
         QCOMPARE(start.count(), 2);
         // Escape does nothing while no conversion runs.
         const int messages = m_messages.size();
-        QTest::keyClick(form.imgStart, Qt::Key_Escape);
+        QTest::keyClick(Control<TPictureButton>(form, "imgStart"), Qt::Key_Escape);
         QCOMPARE(m_messages.size(), messages);
 
         for (const auto &[widget, keys] :
-             QList<QPair<QWidget *, QString>>{{form.sbtnOpenDir, QStringLiteral("Ctrl+O")},
-                                              {form.sbtnOpenDVD, QStringLiteral("Ctrl+D")},
-                                              {form.sbtnOpenImage, QStringLiteral("Ctrl+I")},
-                                              {form.imgStart, QStringLiteral("F5")},
-                                              {form.imgStart, QStringLiteral("Ctrl+Return")},
-                                              {form.imgStop, QStringLiteral("Esc")},
-                                              {form.SpeedButton1, QStringLiteral("F1")}})
+             QList<QPair<QWidget *, QString>>{{Control<QToolButton>(form, "sbtnOpenDir"), QStringLiteral("Ctrl+O")},
+                                              {Control<QToolButton>(form, "sbtnOpenDVD"), QStringLiteral("Ctrl+D")},
+                                              {Control<QToolButton>(form, "sbtnOpenImage"), QStringLiteral("Ctrl+I")},
+                                              {Control<TPictureButton>(form, "imgStart"), QStringLiteral("F5")},
+                                              {Control<TPictureButton>(form, "imgStart"), QStringLiteral("Ctrl+Return")},
+                                              {Control<TPictureButton>(form, "imgStop"), QStringLiteral("Esc")},
+                                              {Control<QToolButton>(form, "SpeedButton1"), QStringLiteral("F1")}})
             QVERIFY2(widget->toolTip().contains(keys), qPrintable(widget->toolTip()));
         SetUrlOpener({});
         SetFolderHandler({});
@@ -274,8 +275,8 @@ private Q_SLOTS:
             QString copied;
         };
         const Case cases[] = {
-            {"help", form.SpeedButton1, form.Session().HelpFile},
-            {"web site", form.SpeedButton3, ProgramInfo::Website()},
+            {"help", Control<QToolButton>(form, "SpeedButton1"), form.Session().HelpFile},
+            {"web site", Control<QToolButton>(form, "SpeedButton3"), ProgramInfo::Website()},
             {"output folder", form.Profiles()->bbtnOpen, m_dir.path()},
         };
         for (const Case &c : cases) {
@@ -290,7 +291,7 @@ private Q_SLOTS:
         // Opened: nothing is said.
         SetUrlOpener([](const QUrl &) { return true; });
         shown.clear();
-        form.SpeedButton1->click();
+        Control<QToolButton>(form, "SpeedButton1")->click();
         QVERIFY(shown.isEmpty());
         SetUrlOpener({});
     }
@@ -415,10 +416,10 @@ private Q_SLOTS:
             TMainForm form(NewSession(m_dir.path()));
             form.show();
             answer = disc;
-            form.sbtnOpenDir->click();
+            Control<QToolButton>(form, "sbtnOpenDir")->click();
             QVERIFY(form.Tasks()->Model()->TitleCount() > 0);
             answer.clear();
-            form.sbtnOpenDir->click();
+            Control<QToolButton>(form, "sbtnOpenDir")->click();
             form.Profiles()->edtOutputDir->setText(m_dir.path() + QLatin1Char('/'));
             form.Profiles()->bbtnBrowser->click();
             form.close();
@@ -426,7 +427,7 @@ private Q_SLOTS:
         {
             TMainForm form(NewSession(m_dir.path()));
             form.show();
-            form.sbtnOpenDir->click();
+            Control<QToolButton>(form, "sbtnOpenDir")->click();
             form.Profiles()->bbtnBrowser->click();
         }
         SetFolderHandler({});
@@ -437,9 +438,9 @@ private Q_SLOTS:
     void resizeArrangesTheBottomPanels()
     {
         TMainForm form(NewSession(m_dir.path()));
-        form.panMain->resize(700, form.panMain->height());
+        Control<QWidget>(form, "panMain")->resize(700, Control<QWidget>(form, "panMain")->height());
         form.FormResize();
-        QCOMPARE(form.panBottomCenter->width(), 700);
+        QCOMPARE(Control<QWidget>(form, "panBottomCenter")->width(), 700);
         QCOMPARE(form.Progress()->width(), 700);
         QCOMPARE(form.Profiles()->bbtnSetting->x(), 610);
         QCOMPARE(form.Profiles()->bbtnOpen->x(), 610);

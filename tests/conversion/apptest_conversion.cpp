@@ -6,6 +6,7 @@
 // batch. Message boxes go through the message seam; the folder opening through
 // a file URL handler; the power-off through a fake.
 #include "core/session/ProgramInfo.h"
+#include "support/Controls.h"
 #include "support/FakeToolProgram.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
@@ -122,7 +123,7 @@ private Q_SLOTS:
 
 private:
     void CheckOnly(const QList<QPair<int, int>> &items) { ::CheckOnly(*m_form->Tasks()->Model(), items); }
-    void Start() { QTest::mouseClick(m_form->imgStart, Qt::LeftButton); }
+    void Start() { QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStart"), Qt::LeftButton); }
     // Polls rather than running a nested event loop: a window that closes
     // asks the application to quit, which ends every later nested loop at once.
     bool WaitForBatch()
@@ -218,14 +219,14 @@ bool ConversionWindowTest::WaitForCurrent(const std::function<bool(int)> &condit
 void ConversionWindowTest::VerifyIdle()
 {
     QVERIFY(!m_form->BatchDriver()->IsRunning());
-    QVERIFY(m_form->imgStart->isVisible());
-    QVERIFY(!m_form->imgStop->isVisible());
+    QVERIFY(Control<TPictureButton>(*m_form, "imgStart")->isVisible());
+    QVERIFY(!Control<TPictureButton>(*m_form, "imgStop")->isVisible());
     for (QWidget *w :
-         {static_cast<QWidget *>(m_form->sbtnOpenDVD), static_cast<QWidget *>(m_form->sbtnOpenDir),
-          static_cast<QWidget *>(m_form->sbtnOptions), static_cast<QWidget *>(m_form->Tasks()->ltvTask),
+         {static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDVD")), static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDir")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOptions")), static_cast<QWidget *>(m_form->Tasks()->ltvTask),
           static_cast<QWidget *>(m_form->Preview()), static_cast<QWidget *>(m_form->Profiles()->Grids)})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(m_form->panBottomCenter->isVisible());
+    QVERIFY(Control<QWidget>(*m_form, "panBottomCenter")->isVisible());
     QVERIFY(!m_form->Progress()->isVisible());
     QVERIFY(!m_form->Hint()->isVisible());
     QVERIFY(!HasIntermediate());
@@ -234,15 +235,15 @@ void ConversionWindowTest::VerifyIdle()
 void ConversionWindowTest::VerifyBusy()
 {
     QVERIFY(m_form->BatchDriver()->IsRunning());
-    QVERIFY(!m_form->imgStart->isVisible());
-    QVERIFY(m_form->imgStop->isVisible());
+    QVERIFY(!Control<TPictureButton>(*m_form, "imgStart")->isVisible());
+    QVERIFY(Control<TPictureButton>(*m_form, "imgStop")->isVisible());
     for (QWidget *w :
-         {static_cast<QWidget *>(m_form->sbtnOpenDVD), static_cast<QWidget *>(m_form->sbtnOpenDir),
-          static_cast<QWidget *>(m_form->sbtnSegment), static_cast<QWidget *>(m_form->sbtnOptions),
+         {static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDVD")), static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDir")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnSegment")), static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOptions")),
           static_cast<QWidget *>(m_form->Tasks()->ltvTask), static_cast<QWidget *>(m_form->Preview()),
           static_cast<QWidget *>(m_form->Profiles()->Grids)})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-    QVERIFY(!m_form->panBottomCenter->isVisible());
+    QVERIFY(!Control<QWidget>(*m_form, "panBottomCenter")->isVisible());
     QVERIFY(m_form->Progress()->isVisible());
     QVERIFY(m_form->Hint()->isVisible());
     QVERIFY(m_form->Hint()->chkTurnoff->isVisible());
@@ -375,7 +376,7 @@ void ConversionWindowTest::stopInEachStage()
     Start();
     QVERIFY(WaitForCurrent([&](int current) { return current > low && current < high; }));
     const bool intermediateBefore = HasIntermediate();
-    QTest::mouseClick(m_form->imgStop, Qt::LeftButton);
+    QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStop"), Qt::LeftButton);
     QVERIFY(WaitForBatch());
     QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Cancelled);
     QCOMPARE(intermediateBefore, ffmpegRuns == 1); // the fake writes temp.avi at the end of the first stage
@@ -419,15 +420,15 @@ void ConversionWindowTest::keyboardStartsAndStops()
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
     QWidget *target = m_form->Tasks()->ltvTask;
     if (onTheButton) {
-        m_form->imgStart->setFocus();
-        target = m_form->imgStart;
+        Control<TPictureButton>(*m_form, "imgStart")->setFocus();
+        target = Control<TPictureButton>(*m_form, "imgStart");
     }
     QTest::keyClick(target, Qt::Key(startKey), Qt::KeyboardModifiers(startModifiers));
     QVERIFY(WaitForCurrent([](int current) { return current > 0; }));
     VerifyBusy();
     if (onTheButton) {
-        m_form->imgStop->setFocus();
-        target = m_form->imgStop;
+        Control<TPictureButton>(*m_form, "imgStop")->setFocus();
+        target = Control<TPictureButton>(*m_form, "imgStop");
     } else {
         target = m_form->focusWidget() ? m_form->focusWidget() : m_form.get();
     }
@@ -651,7 +652,7 @@ void ConversionWindowTest::commandChosenInTheSettingsRunsAtTheEnd()
     QFETCH(QString, command);
     QFETCH(QString, problem);
     command.replace(QStringLiteral("WORK"), m_work->path());
-    QTest::mouseClick(m_form->sbtnOptions, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(*m_form, "sbtnOptions"), Qt::LeftButton);
     QVERIFY(m_settings->isVisible());
     QVERIFY(!m_settings->edtCommand->isEnabled());
     QTest::mouseClick(m_settings->chkRunCommand, Qt::LeftButton, {},
@@ -811,7 +812,7 @@ void ConversionWindowTest::nameTemplateOfTheSettingsNamesTreeAndFiles()
     const QModelIndex chapter12 = tree->index(1, TTaskModel::colOutputFile, tree->index(0, 0));
     QCOMPARE(tree->data(chapter12).toString(), QStringLiteral("Title01-Chapter02.avi"));
 
-    QTest::mouseClick(m_form->sbtnOptions, Qt::LeftButton);
+    QTest::mouseClick(Control<QToolButton>(*m_form, "sbtnOptions"), Qt::LeftButton);
     QVERIFY(m_settings->isVisible());
     m_settings->edtNameTemplate->selectAll();
     QTest::keyClicks(m_settings->edtNameTemplate, QStringLiteral("Rip_{title}-{chapter}_{audio}"));

@@ -8,6 +8,7 @@
 #include "core/conversion/BatchDriver.h"
 #include "core/session/ProgramInfo.h"
 #include "core/tasks/TaskModel.h"
+#include "support/Controls.h"
 #include "support/FakeToolProgram.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
@@ -111,7 +112,7 @@ private Q_SLOTS:
 
 private:
     void CheckOnly(const QList<QPair<int, int>> &items) { ::CheckOnly(*m_form->Tasks()->Model(), items); }
-    void Start() { QTest::mouseClick(m_form->imgStart, Qt::LeftButton); }
+    void Start() { QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStart"), Qt::LeftButton); }
     bool WaitForBatch()
     {
         return QTest::qWaitFor([this] { return !m_finished.isEmpty(); }, kBatchTimeoutMs);
@@ -361,7 +362,7 @@ void BatchEndTest::nothingAmissWithoutANotificationService()
     QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Completed);
     QCOMPARE(Messages(), QStringList{QStringLiteral("Complete: The conversion is completed successfully.")});
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
-    QVERIFY(m_form->imgStart->isVisible());
+    QVERIFY(Control<TPictureButton>(*m_form, "imgStart")->isVisible());
     QVERIFY(m_service->Calls.isEmpty());
 }
 
@@ -381,7 +382,7 @@ void BatchEndTest::taskbarEntryShowsTheBatchProgress()
     Start();
     if (stopped) {
         QVERIFY(QTest::qWaitFor([this] { return m_form->Progress()->pgbTotal->value() >= 30; }, kBatchTimeoutMs));
-        QTest::mouseClick(m_form->imgStop, Qt::LeftButton);
+        QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStop"), Qt::LeftButton);
     }
     QVERIFY(WaitForBatch());
     const auto hidden = [](const TLauncherListener::TUpdate &u) {

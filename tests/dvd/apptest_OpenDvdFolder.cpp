@@ -1,3 +1,4 @@
+#include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -87,7 +88,7 @@ private Q_SLOTS:
     {
         QVERIFY(form->Tasks()->Model()->IsEmpty());
         QVERIFY(!form->Tasks()->FocusedItem());
-        QVERIFY(!form->sbtnSegment->isEnabled());
+        QVERIFY(!Control<QToolButton>(*form, "sbtnSegment")->isEnabled());
         Q_EMIT form->Tasks()->PopupMenu1->aboutToShow();
         QVERIFY(!form->Tasks()->pmiCheck->menuAction()->isEnabled());
         QVERIFY(!form->Tasks()->pmiUncheck->isEnabled());
@@ -109,9 +110,9 @@ private Q_SLOTS:
             QCOMPARE(form->Tasks()->Model()->rowCount(form->Tasks()->Model()->index(0, 0)), 3);
             QCOMPARE(CheckedNames(*form->Tasks()->Model()), QStringList({"Title01"}));
             QCOMPARE(form->Session().DVDInfo.VideoTsPath, disc + "/VIDEO_TS/");
-            QVERIFY(form->panbg->isHidden());
+            QVERIFY(Control<QLabel>(*form, "panbg")->isHidden());
             QVERIFY(form->Hint()->isHidden());
-            QVERIFY(form->sbtnSegment->isEnabled());
+            QVERIFY(Control<QToolButton>(*form, "sbtnSegment")->isEnabled());
         }
         Q_EMIT form->Tasks()->PopupMenu1->aboutToShow();
         QVERIFY(form->Tasks()->pmiCheck->menuAction()->isEnabled());
@@ -283,7 +284,7 @@ private Q_SLOTS:
                                  {"/dev/sr0", QString(), QString()},
                                  {"/dev/sr1", kFixtures + QStringLiteral("/pal_two_sets"), "MY_MOVIE"}}));
         form->AttachDialogs(&chooser, nullptr, nullptr, nullptr, nullptr);
-        QTest::mouseClick(form->sbtnOpenDVD, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(*form, "sbtnOpenDVD"), Qt::LeftButton);
         QVERIFY(chooser.isVisible());
         QVERIFY(!form->isEnabled());
         QTest::mouseClick(chooser.btnOpen, Qt::LeftButton);
@@ -311,10 +312,10 @@ private Q_SLOTS:
             folder = answer;
             return true;
         });
-        QTest::mouseClick(form->sbtnOpenDir, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(*form, "sbtnOpenDir"), Qt::LeftButton);
         QCOMPARE(captions, QStringList({"Please specify a DVD-ROM"}));
         QVERIFY(form->Tasks()->Model()->IsEmpty());
-        QVERIFY(!form->panbg->isHidden());
+        QVERIFY(!Control<QLabel>(*form, "panbg")->isHidden());
 
         answer = kFixtures + QStringLiteral("/two_pgcs");
         form->Tasks()->pmiOpenDir->trigger();
@@ -348,7 +349,7 @@ private Q_SLOTS:
             return true;
         });
 
-        QTest::mouseClick(form->sbtnOpenImage, Qt::LeftButton);
+        QTest::mouseClick(Control<QToolButton>(*form, "sbtnOpenImage"), Qt::LeftButton);
         QCOMPARE(captions, QStringList({"Please specify a DVD image"}));
         QVERIFY(form->Tasks()->Model()->IsEmpty());
 
@@ -366,7 +367,7 @@ private Q_SLOTS:
 
         // The chooser starts at the image opened last; a file that is no DVD image is said.
         answer = text;
-        form->sbtnOpenImage->click();
+        Control<QToolButton>(*form, "sbtnOpenImage")->click();
         QCOMPARE(startedAt.last(), QDir::toNativeSeparators(image));
         QCOMPARE(messages.size(), 1);
         QCOMPARE(

@@ -2,6 +2,7 @@
 // start-up, the remembered profile and output folder, the command line, drops,
 // the output-folder button and the two ways into the Settings dialog.
 #include "core/session/ProgramInfo.h"
+#include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -396,7 +397,7 @@ private Q_SLOTS:
 
         // The toolbar's "Settings": the General page, the Profiles page as it was.
         dialogVideo->SetValue(dialogVideo->FindRow(QStringLiteral("Bit Rate")), QStringLiteral("1"));
-        app.form.sbtnOptions->click();
+        Control<QToolButton>(app.form, "sbtnOptions")->click();
         QCOMPARE(app.settings.pgcSetting->currentIndex(), 0);
         QCOMPARE(app.settings.edtOutputDir->text(), QStringLiteral("/from/settings/"));
         QCOMPARE(Rows(dialogVideo), QStringLiteral("Bit Rate=1"));

@@ -57,34 +57,6 @@ public:
     TPreviewPanel *Preview() const { return m_preview; }
     THintPanel *Hint() const { return m_hint; }
 
-    // ---- the window's own controls (names as the program's controls are known)
-    QWidget *panClient = nullptr;
-    QLabel *panTop = nullptr;
-    QLabel *panLeft = nullptr;
-    QLabel *panBottom = nullptr;
-    QWidget *panMain = nullptr;
-    QWidget *panProfile = nullptr;
-    QLabel *panbg = nullptr;          // start picture over the tree until a folder is opened
-    QLabel *labProgramName = nullptr; // product label on the start picture
-
-    QWidget *panToolbar = nullptr;
-    QToolButton *sbtnOpenDVD = nullptr;
-    QToolButton *sbtnOpenDir = nullptr;
-    QToolButton *sbtnOpenImage = nullptr;
-    QToolButton *sbtnSegment = nullptr;
-    QToolButton *sbtnOptions = nullptr;
-
-    // The choice rows (the task panel's boxes, the profile panel's rows); the
-    // progress panel takes their place during a conversion.
-    QWidget *panBottomCenter = nullptr;
-
-    QLabel *panStartStop = nullptr; // the picture around the Start/Stop buttons
-    TPictureButton *imgStart = nullptr;
-    TPictureButton *imgStop = nullptr;
-    QToolButton *SpeedButton1 = nullptr; // Help
-    QToolButton *SpeedButton2 = nullptr; // About
-    QToolButton *SpeedButton3 = nullptr; // Visit our website
-
     // ---- handlers of the chrome
     void SpeedButton1Click(); // Help
     void SpeedButton2Click(); // About
@@ -150,6 +122,36 @@ private:
     // One command-line input or dropped item: an existing file opens its
     // folder, an existing folder opens itself, anything else is skipped.
     void OpenInput(const QString &input);
+
+    // The window's own controls (names as the program's controls are known;
+    // tests find them by these names).
+    QWidget *panClient = nullptr;
+    QLabel *panTop = nullptr;
+    QLabel *panLeft = nullptr;
+    QLabel *panBottom = nullptr;
+    QWidget *panMain = nullptr;
+    QWidget *panProfile = nullptr;
+    QLabel *panbg = nullptr;          // start picture over the tree until a folder is opened
+    QLabel *labProgramName = nullptr; // product label on the start picture
+
+    QWidget *panToolbar = nullptr;
+    QToolButton *sbtnOpenDVD = nullptr;
+    QToolButton *sbtnOpenDir = nullptr;
+    QToolButton *sbtnOpenImage = nullptr;
+    QToolButton *sbtnSegment = nullptr;
+    QToolButton *sbtnOptions = nullptr;
+
+    // The choice rows (the task panel's boxes, the profile panel's rows); the
+    // progress panel takes their place during a conversion.
+    QWidget *panBottomCenter = nullptr;
+
+    QLabel *panStartStop = nullptr; // the picture around the Start/Stop buttons
+    TPictureButton *imgStart = nullptr;
+    TPictureButton *imgStop = nullptr;
+    QToolButton *SpeedButton1 = nullptr; // Help
+    QToolButton *SpeedButton2 = nullptr; // About
+    QToolButton *SpeedButton3 = nullptr; // Visit our website
+
 
     TSession &m_session;
     bool m_shown = false;
