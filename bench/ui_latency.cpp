@@ -60,10 +60,14 @@ double Seconds()
 
 int RunTool(bool firstStage, int argc, char **argv)
 {
-    std::string output, input;
+    std::string output, input, aspect = "5:4", length;
     double endpos = 2;
     bool ovc = false;
     for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "-aspect") && i + 1 < argc)
+            aspect = argv[i + 1];
+        if (!std::strcmp(argv[i], "-t") && i + 1 < argc)
+            length = argv[i + 1];
         if (!std::strcmp(argv[i], "-endpos") && i + 1 < argc)
             endpos = std::atof(argv[i + 1]);
         if (!std::strcmp(argv[i], "-o") && i + 1 < argc)
@@ -100,8 +104,16 @@ int RunTool(bool firstStage, int argc, char **argv)
         Print(line);
         SleepOneMillisecond();
     }
+    // The second stage's file is what the fake ffprobe of the tests reads, so
+    // the batch's check of each output passes: both streams of the asked length.
     if (FILE *f = std::fopen(output.c_str(), "w")) {
-        std::fputs("stand-in output\n", f);
+        if (firstStage) {
+            std::fputs("stand-in output\n", f);
+        } else {
+            const std::string seconds = length.empty() ? std::to_string(endpos) : length;
+            std::fprintf(f, "fake output\nvideo %s %s\naudio %s\n", seconds.c_str(), aspect.c_str(),
+                         seconds.c_str());
+        }
         std::fclose(f);
     }
     if (firstStage)
@@ -144,6 +156,8 @@ int RunWindow(int argc, char **argv)
     const QString self = QCoreApplication::applicationFilePath();
     for (const char *tool : {"mencoder", "ffmpeg"})
         QFile::link(self, program.filePath(QLatin1String(tool)));
+    QFile::link(QStringLiteral(VELMORA_SOURCE_DIR "/tests/fixtures/fake_ffprobe"),
+                program.filePath(QStringLiteral("ffprobe")));
     QDir(program.path()).mkdir(QStringLiteral("Profiles"));
     QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/AVI - MPEG-4 MP3.apf"),
                 program.filePath(QStringLiteral("Profiles/AVI - MPEG-4 MP3.apf")));
