@@ -189,13 +189,20 @@ int RunWindow(int argc, char **argv)
     TPaintCounter paints;
     form.Progress()->pgbCurrent->installEventFilter(&paints);
     std::vector<qint64> gaps;
+    qint64 longest = -1, longestAt = 0; // the longest gap, and when it ended (ms into the batch)
     QElapsedTimer sinceTick, batch;
     QTimer ticker(&form);
     ticker.setTimerType(Qt::PreciseTimer);
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (sinceTick.isValid())
-            gaps.push_back(sinceTick.elapsed());
+        if (sinceTick.isValid()) {
+            const qint64 gap = sinceTick.elapsed();
+            if (gap > longest) {
+                longest = gap;
+                longestAt = batch.elapsed();
+            }
+            gaps.push_back(gap);
+        }
         sinceTick.start();
     });
     TBatchSummary summary;
@@ -225,7 +232,8 @@ int RunWindow(int argc, char **argv)
     std::printf("batch:                 2 items, %.1f s, stand-in tools printing a status line every 1 ms\n",
                 seconds);
     std::printf("10 ms timer ticks:     %zu\n", gaps.size());
-    std::printf("longest gap:           %lld ms (aim: under 50 ms)\n", static_cast<long long>(sorted.back()));
+    std::printf("longest gap:           %lld ms (aim: under 50 ms), ending %.2f s into the batch\n",
+                static_cast<long long>(sorted.back()), longestAt / 1000.0);
     std::printf("99th percentile gap:   %lld ms\n", static_cast<long long>(sorted[sorted.size() * 99 / 100]));
     std::printf("mean gap:              %.1f ms\n", double(total) / gaps.size());
     std::printf("progress bar repaints: %d (%.1f a second)\n", paints.Count, paints.Count / seconds);
