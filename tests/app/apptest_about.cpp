@@ -1,7 +1,7 @@
-#include "windows/about/AboutForm.h"
 #include "core/session/ProgramInfo.h"
 #include "support/Controls.h"
 #include "support/Sessions.h"
+#include "windows/about/AboutForm.h"
 #include "windows/main/MainForm.h"
 
 #include <QLabel>

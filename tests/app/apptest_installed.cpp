@@ -77,12 +77,14 @@ private Q_SLOTS:
                                              QStringLiteral("Other")}));
                 // No preferences yet: the first profile, and the outputs go to the user's home.
                 QCOMPARE(form.Profiles()->cmbProfile->currentIndex(), 0);
-                QCOMPARE(form.Profiles()->Grids->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("1500000"));
+                QCOMPARE(form.Profiles()->Grids->vleVideo->Values(QStringLiteral("Bit Rate")),
+                         QStringLiteral("1500000"));
                 QCOMPARE(form.Session().OutputExtension, QStringLiteral(".mkv"));
                 QCOMPARE(form.Profiles()->edtOutputDir->text(), home + QLatin1Char('/'));
                 form.Profiles()->cmbProfile->setCurrentIndex(2);
                 form.Profiles()->LoadChosenProfile();
-                QCOMPARE(form.Profiles()->Grids->vleVideo->Values(QStringLiteral("Bit Rate")), QStringLiteral("900000"));
+                QCOMPARE(form.Profiles()->Grids->vleVideo->Values(QStringLiteral("Bit Rate")),
+                         QStringLiteral("900000"));
                 form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
                 QVERIFY(form.Tasks()->Model()->TitleCount() > 0);
                 form.close();

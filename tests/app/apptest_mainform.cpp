@@ -1,9 +1,9 @@
 #include "core/session/ProgramInfo.h"
+#include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
-#include "core/tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -241,14 +241,14 @@ private Q_SLOTS:
         QTest::keyClick(Control<TPictureButton>(form, "imgStart"), Qt::Key_Escape);
         QCOMPARE(m_messages.size(), messages);
 
-        for (const auto &[widget, keys] :
-             QList<QPair<QWidget *, QString>>{{Control<QToolButton>(form, "sbtnOpenDir"), QStringLiteral("Ctrl+O")},
-                                              {Control<QToolButton>(form, "sbtnOpenDVD"), QStringLiteral("Ctrl+D")},
-                                              {Control<QToolButton>(form, "sbtnOpenImage"), QStringLiteral("Ctrl+I")},
-                                              {Control<TPictureButton>(form, "imgStart"), QStringLiteral("F5")},
-                                              {Control<TPictureButton>(form, "imgStart"), QStringLiteral("Ctrl+Return")},
-                                              {Control<TPictureButton>(form, "imgStop"), QStringLiteral("Esc")},
-                                              {Control<QToolButton>(form, "SpeedButton1"), QStringLiteral("F1")}})
+        for (const auto &[widget, keys] : QList<QPair<QWidget *, QString>>{
+                 {Control<QToolButton>(form, "sbtnOpenDir"), QStringLiteral("Ctrl+O")},
+                 {Control<QToolButton>(form, "sbtnOpenDVD"), QStringLiteral("Ctrl+D")},
+                 {Control<QToolButton>(form, "sbtnOpenImage"), QStringLiteral("Ctrl+I")},
+                 {Control<TPictureButton>(form, "imgStart"), QStringLiteral("F5")},
+                 {Control<TPictureButton>(form, "imgStart"), QStringLiteral("Ctrl+Return")},
+                 {Control<TPictureButton>(form, "imgStop"), QStringLiteral("Esc")},
+                 {Control<QToolButton>(form, "SpeedButton1"), QStringLiteral("F1")}})
             QVERIFY2(widget->toolTip().contains(keys), qPrintable(widget->toolTip()));
         SetUrlOpener({});
         SetFolderHandler({});
@@ -310,21 +310,22 @@ private Q_SLOTS:
             const QModelIndex title = form.Tasks()->ltvTask->model()->index(0, 0);
             const QString name = title.data().toString();
             QVERIFY(name.startsWith(QStringLiteral("Title01 [MPEG2")));
-            const int needed =
-                form.Tasks()->ltvTask->fontMetrics().horizontalAdvance(name) + form.Tasks()->ltvTask->iconSize().width();
+            const int needed = form.Tasks()->ltvTask->fontMetrics().horizontalAdvance(name) +
+                               form.Tasks()->ltvTask->iconSize().width();
             QVERIFY2(form.Tasks()->ltvTask->visualRect(title).width() >= needed,
-                     qPrintable(
-                         QStringLiteral("%1 < %2").arg(form.Tasks()->ltvTask->visualRect(title).width()).arg(needed)));
+                     qPrintable(QStringLiteral("%1 < %2")
+                                    .arg(form.Tasks()->ltvTask->visualRect(title).width())
+                                    .arg(needed)));
 
             // The user's width stays through the next open and is remembered.
             form.Tasks()->ltvTask->header()->resizeSection(0, 150);
             form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
             QCOMPARE(form.Tasks()->ltvTask->header()->sectionSize(0), 150);
 
-            for (const auto &[caption, field] :
-                 QList<QPair<QLabel *, QWidget *>>{{form.Tasks()->labAudio, form.Tasks()->cmbAudio},
-                                                   {form.Profiles()->labProfile, form.Profiles()->cmbProfile},
-                                                   {form.Profiles()->labOutputDir, form.Profiles()->edtOutputDir}}) {
+            for (const auto &[caption, field] : QList<QPair<QLabel *, QWidget *>>{
+                     {form.Tasks()->labAudio, form.Tasks()->cmbAudio},
+                     {form.Profiles()->labProfile, form.Profiles()->cmbProfile},
+                     {form.Profiles()->labOutputDir, form.Profiles()->edtOutputDir}}) {
                 QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()),
                          qPrintable(caption->text()));
                 QVERIFY2(caption->geometry().right() < field->x(), qPrintable(caption->text()));

@@ -5,16 +5,16 @@
 // or exit non-zero, the completion actions, and closing the window during a
 // batch. Message boxes go through the message seam; the folder opening through
 // a file URL handler; the power-off through a fake.
+#include "core/conversion/BatchDriver.h"
+#include "core/dvd/LoadDvdTitles.h"
 #include "core/session/ProgramInfo.h"
+#include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
 #include "support/FakeToolProgram.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
-#include "core/conversion/BatchDriver.h"
-#include "core/dvd/LoadDvdTitles.h"
 #include "windows/profiles/SettingForm.h"
-#include "core/tasks/TaskModel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -212,7 +212,9 @@ void ConversionWindowTest::cleanup()
 bool ConversionWindowTest::WaitForCurrent(const std::function<bool(int)> &condition)
 {
     return QTest::qWaitFor(
-        [&] { return m_form->BatchDriver()->IsRunning() && condition(m_form->Progress()->pgbCurrent->value()); },
+        [&] {
+            return m_form->BatchDriver()->IsRunning() && condition(m_form->Progress()->pgbCurrent->value());
+        },
         kBatchTimeoutMs);
 }
 
@@ -222,9 +224,11 @@ void ConversionWindowTest::VerifyIdle()
     QVERIFY(Control<TPictureButton>(*m_form, "imgStart")->isVisible());
     QVERIFY(!Control<TPictureButton>(*m_form, "imgStop")->isVisible());
     for (QWidget *w :
-         {static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDVD")), static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDir")),
-          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOptions")), static_cast<QWidget *>(m_form->Tasks()->ltvTask),
-          static_cast<QWidget *>(m_form->Preview()), static_cast<QWidget *>(m_form->Profiles()->Grids)})
+         {static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDVD")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDir")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOptions")),
+          static_cast<QWidget *>(m_form->Tasks()->ltvTask), static_cast<QWidget *>(m_form->Preview()),
+          static_cast<QWidget *>(m_form->Profiles()->Grids)})
         QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
     QVERIFY(Control<QWidget>(*m_form, "panBottomCenter")->isVisible());
     QVERIFY(!m_form->Progress()->isVisible());
@@ -238,8 +242,10 @@ void ConversionWindowTest::VerifyBusy()
     QVERIFY(!Control<TPictureButton>(*m_form, "imgStart")->isVisible());
     QVERIFY(Control<TPictureButton>(*m_form, "imgStop")->isVisible());
     for (QWidget *w :
-         {static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDVD")), static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDir")),
-          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnSegment")), static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOptions")),
+         {static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDVD")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOpenDir")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnSegment")),
+          static_cast<QWidget *>(Control<QToolButton>(*m_form, "sbtnOptions")),
           static_cast<QWidget *>(m_form->Tasks()->ltvTask), static_cast<QWidget *>(m_form->Preview()),
           static_cast<QWidget *>(m_form->Profiles()->Grids)})
         QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
@@ -299,8 +305,9 @@ void ConversionWindowTest::progressOfBothStages()
             VerifyBusy();
         }
         samples.append({m_form->Progress()->pgbCurrent->value(), m_form->Progress()->labCurProgress->text(),
-                        m_form->Progress()->pgbTotal->value(), m_form->Progress()->labTotalProgress->text(), m_form->Progress()->labFrame->text(),
-                        m_form->Progress()->labElapsed->text(), m_form->Progress()->labRemaining->text(), m_form->Hint()->labHint->text()});
+                        m_form->Progress()->pgbTotal->value(), m_form->Progress()->labTotalProgress->text(),
+                        m_form->Progress()->labFrame->text(), m_form->Progress()->labElapsed->text(),
+                        m_form->Progress()->labRemaining->text(), m_form->Hint()->labHint->text()});
     });
     sampler.start();
     Start();
@@ -787,7 +794,8 @@ void ConversionWindowTest::directRoadChosenInTheSettings()
     }
     m_form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
     m_settings->SetRoadChoice(QStringLiteral("direct"));
-    QVERIFY(m_form->Tasks()->cmbAngle->toolTip().contains(QLatin1String("two-stage road reads the first angle")));
+    QVERIFY(
+        m_form->Tasks()->cmbAngle->toolTip().contains(QLatin1String("two-stage road reads the first angle")));
     CheckOnly({{1, 2}});
     Start();
     const bool ended = WaitForBatch();

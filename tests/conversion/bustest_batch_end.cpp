@@ -381,7 +381,8 @@ void BatchEndTest::taskbarEntryShowsTheBatchProgress()
     CheckOnly({{1, 1}, {1, 2}});
     Start();
     if (stopped) {
-        QVERIFY(QTest::qWaitFor([this] { return m_form->Progress()->pgbTotal->value() >= 30; }, kBatchTimeoutMs));
+        QVERIFY(
+            QTest::qWaitFor([this] { return m_form->Progress()->pgbTotal->value() >= 30; }, kBatchTimeoutMs));
         QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStop"), Qt::LeftButton);
     }
     QVERIFY(WaitForBatch());

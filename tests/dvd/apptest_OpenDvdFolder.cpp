@@ -1,10 +1,10 @@
+#include "core/dvd/LoadDvdTitles.h"
+#include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
-#include "windows/main/MainForm.h"
-#include "core/dvd/LoadDvdTitles.h"
 #include "windows/dvd/OpenDVDForm.h"
-#include "core/tasks/TaskModel.h"
+#include "windows/main/MainForm.h"
 #include "windows/tasks/EditDVDVolumeForm.h"
 #include "windows/tasks/TaskTree.h"
 
@@ -246,7 +246,10 @@ private Q_SLOTS:
         form->OpenDvdFolder(kFixtures + QStringLiteral("/pal_two_sets"));
         const QModelIndex chapter2 = form->Tasks()->Model()->index(1, 0, form->Tasks()->Model()->index(0, 0));
         auto shown = [&] {
-            return form->Tasks()->Model()->data(chapter2.siblingAtColumn(TTaskModel::colOutputFile)).toString();
+            return form->Tasks()
+                ->Model()
+                ->data(chapter2.siblingAtColumn(TTaskModel::colOutputFile))
+                .toString();
         };
         QCOMPARE(shown(), QStringLiteral("Title01-Chapter02.mp4"));
 
@@ -292,7 +295,10 @@ private Q_SLOTS:
         QVERIFY(form->isEnabled());
         QCOMPARE(form->Session().DVDInfo.VolumeName, QStringLiteral("MY_MOVIE"));
         QCOMPARE(TitleNames(*form->Tasks()->Model()), QStringList({"Title01", "Title02"}));
-        QCOMPARE(form->Tasks()->Model()->data(form->Tasks()->Model()->index(0, TTaskModel::colOutputFile)).toString(),
+        QCOMPARE(form->Tasks()
+                     ->Model()
+                     ->data(form->Tasks()->Model()->index(0, TTaskModel::colOutputFile))
+                     .toString(),
                  QStringLiteral("MY_MOVIE-Title01.mp4"));
         // The popup entry performs the button's click.
         form->Tasks()->pmiOpenDVD->trigger();

@@ -80,7 +80,8 @@ private Q_SLOTS:
         QVERIFY(form->Hint()->isHidden());
         QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 2, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(form->Preview()->labPreviewPlayTime->text(), QStringLiteral("00:00:01"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(form->Preview()->labPreviewPlayTime->text(), QStringLiteral("00:00:01"),
+                                  kWait);
         // The first use showed the notice once and remembered it.
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0].text, TPreviewPlayer::FirstUseText());

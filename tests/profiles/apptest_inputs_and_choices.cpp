@@ -2,12 +2,12 @@
 // start-up, the remembered profile and output folder, the command line, drops,
 // the output-folder button and the two ways into the Settings dialog.
 #include "core/session/ProgramInfo.h"
+#include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
 #include "windows/profiles/SettingForm.h"
-#include "core/tasks/TaskModel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -161,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(app.form.Session().OutputExtension, QStringLiteral(".mkv"));
         QCOMPARE(Rows(app.form.Profiles()->Grids->vleVideo), QStringLiteral("Bit Rate=2000000"));
         QCOMPARE(Rows(app.form.Profiles()->Grids->vleAudio), QStringLiteral("Audio Codec=MP3"));
-        QCOMPARE(app.form.Profiles()->Grids->RowText(1, QStringLiteral("bit rate")), QStringLiteral("2000000"));
+        QCOMPARE(app.form.Profiles()->Grids->RowText(1, QStringLiteral("bit rate")),
+                 QStringLiteral("2000000"));
         QCOMPARE(app.form.Profiles()->edtOutputDir->text(), QStringLiteral("/films/"));
         QVERIFY(m_messages.isEmpty());
 

@@ -28,15 +28,16 @@ private Q_SLOTS:
         for (const char *name : {"AVI - MPEG-4 MP3.apf", "Any device - MP4 H.264 AAC.apf"}) {
             const QString target = m_program.filePath(QStringLiteral("Profiles/") + QLatin1String(name));
             QFile::remove(target);
-            QVERIFY(QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/") + QLatin1String(name), target));
+            QVERIFY(
+                QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/") + QLatin1String(name), target));
             QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
         }
         m_window = std::make_unique<QWidget>();
         m_window->resize(860, 480);
         auto *rows = new QWidget(m_window.get());
         rows->setGeometry(0, 0, 620, 120);
-        m_panel = new TProfilePanel(NewSession(m_program.path()), rows, m_window.get(), QRect(630, 0, 230, 228),
-                                    m_window.get());
+        m_panel = new TProfilePanel(NewSession(m_program.path()), rows, m_window.get(),
+                                    QRect(630, 0, 230, 228), m_window.get());
         m_panel->Arrange(rows->width());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

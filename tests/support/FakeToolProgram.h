@@ -28,9 +28,10 @@ inline bool LayOutFakeToolProgram(const QString &program, const QString &out, co
         !QFile::copy(QStringLiteral(VELMORA_SOURCE_DIR "/Profiles/") + profile,
                      program + QStringLiteral("/Profiles/") + profile))
         return false;
-    const QByteArray preferences = "[Main]\r\nProfile=0\r\nOutput Path=" + QFile::encodeName(out) +
-                                   "/\r\nWork Dir=" + QFile::encodeName(work) +
-                                   "/\r\nAuto Open Dir=0\r\nAuto Exit=0\r\nAuto Turn Off=0\r\nAsk=1\r\nOverwrite=0\r\n";
+    const QByteArray preferences =
+        "[Main]\r\nProfile=0\r\nOutput Path=" + QFile::encodeName(out) +
+        "/\r\nWork Dir=" + QFile::encodeName(work) +
+        "/\r\nAuto Open Dir=0\r\nAuto Exit=0\r\nAuto Turn Off=0\r\nAsk=1\r\nOverwrite=0\r\n";
     QFile file(program + QStringLiteral("/Preferences.ini"));
     return file.open(QIODevice::WriteOnly) && file.write(preferences) == preferences.size();
 }

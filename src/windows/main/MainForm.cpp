@@ -1,9 +1,9 @@
 #include "windows/main/MainForm.h"
 
-#include "windows/about/AboutForm.h"
 #include "core/conversion/PowerControl.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
+#include "windows/about/AboutForm.h"
 #include "windows/common/Controls.h"
 #include "windows/common/Dialogs.h"
 #include "windows/common/Pictures.h"
@@ -71,7 +71,8 @@ void TMainForm::AttachDialogs(TOpenDVDForm *openDvd, TSettingForm *settings, TEd
         connect(m_settings, &TSettingForm::PreferencesSaved, this, &TMainForm::UpdateNaming);
         // The dialog shows the profile panel's output folder and hands its own back on OK.
         m_settings->SetMainOutputFolder(m_profiles->OutputFolder());
-        connect(m_profiles, &TProfilePanel::outputFolderChanged, m_settings, &TSettingForm::SetMainOutputFolder);
+        connect(m_profiles, &TProfilePanel::outputFolderChanged, m_settings,
+                &TSettingForm::SetMainOutputFolder);
         connect(m_settings, &TSettingForm::OutputFolderChosen, m_profiles, &TProfilePanel::SetOutputFolder);
         // Edits of the profile the panel shows are loaded into its grids.
         connect(m_settings, &TSettingForm::ProfileSaved, m_profiles, &TProfilePanel::ReloadIfShown);
@@ -142,7 +143,8 @@ void TMainForm::BuildLayout()
     // the rows, the preview at the top right, the hint over the tree.
     m_tasks = new TTaskPanel(panMain, QRect(0, 0, mainWidth, kTreeHeight), panBottomCenter, this);
     panbg->raise();
-    m_profiles = new TProfilePanel(m_session, panBottomCenter, panProfile, QRect(0, 209, kProfileWidth, 228), this);
+    m_profiles =
+        new TProfilePanel(m_session, panBottomCenter, panProfile, QRect(0, 209, kProfileWidth, 228), this);
     // The captions of the left column in full, their colons included: the
     // boxes beside them start after the widest (at 72 when they fit there).
     const int fieldLeft = std::max(72, std::max(m_tasks->CaptionWidth(), m_profiles->CaptionWidth()) + 2);
@@ -188,9 +190,12 @@ void TMainForm::BuildStartStop()
     imgStop = Named(new TPictureButton(Pictures::StopButton(), panStartStop), "imgStop");
     imgStop->move((kProfileWidth - 133) / 2, 6);
     imgStop->hide();
-    SpeedButton1 = GlyphButton(panStartStop, QStringLiteral("SpeedButton1"), QString(), QStringLiteral("help"));
-    SpeedButton2 = GlyphButton(panStartStop, QStringLiteral("SpeedButton2"), QString(), QStringLiteral("info"));
-    SpeedButton3 = GlyphButton(panStartStop, QStringLiteral("SpeedButton3"), QString(), QStringLiteral("web"));
+    SpeedButton1 =
+        GlyphButton(panStartStop, QStringLiteral("SpeedButton1"), QString(), QStringLiteral("help"));
+    SpeedButton2 =
+        GlyphButton(panStartStop, QStringLiteral("SpeedButton2"), QString(), QStringLiteral("info"));
+    SpeedButton3 =
+        GlyphButton(panStartStop, QStringLiteral("SpeedButton3"), QString(), QStringLiteral("web"));
     SpeedButton1->setToolTip(QStringLiteral("Help"));
     SpeedButton2->setToolTip(QStringLiteral("About"));
     SpeedButton3->setToolTip(QStringLiteral("Visit our website"));

@@ -152,7 +152,6 @@ private:
     QToolButton *SpeedButton2 = nullptr; // About
     QToolButton *SpeedButton3 = nullptr; // Visit our website
 
-
     TSession &m_session;
     bool m_shown = false;
     class QShortcut *m_stopShortcut = nullptr; // Escape: Stop, while a conversion runs

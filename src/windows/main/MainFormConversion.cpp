@@ -3,16 +3,16 @@
 // message boxes.
 #include "windows/main/MainForm.h"
 
-#include "core/session/ProgramInfo.h"
-#include "core/session/Session.h"
-#include "windows/common/Dialogs.h"
+#include "base/Preferences.h"
 #include "core/conversion/BatchDriver.h"
 #include "core/conversion/PowerControl.h"
+#include "core/session/ProgramInfo.h"
+#include "core/session/Session.h"
+#include "core/tasks/TaskModel.h"
+#include "windows/common/Dialogs.h"
 #include "windows/main/DesktopNotifier.h"
 #include "windows/main/LauncherEntry.h"
 #include "windows/profiles/SettingForm.h"
-#include "core/tasks/TaskModel.h"
-#include "base/Preferences.h"
 
 #include <QApplication>
 #include <QShortcut>

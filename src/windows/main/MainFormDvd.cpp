@@ -1,11 +1,11 @@
 // The main window's part of opening a disc or folder and naming its outputs.
 #include "windows/main/MainForm.h"
 
-#include "core/session/Session.h"
 #include "base/Helpers.h"
-#include "windows/common/Dialogs.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/LoadDvdTitles.h"
+#include "core/session/Session.h"
+#include "windows/common/Dialogs.h"
 #include "windows/dvd/OpenDVDForm.h"
 #include "windows/tasks/EditDVDVolumeForm.h"
 
@@ -30,7 +30,8 @@ void TMainForm::SetVolumeName(const QString &volumeName)
 
 void TMainForm::UpdateNaming()
 {
-    m_tasks->Model()->SetNaming({m_session.NameTemplate, m_session.DVDInfo.VolumeName, m_session.OutputExtension});
+    m_tasks->Model()->SetNaming(
+        {m_session.NameTemplate, m_session.DVDInfo.VolumeName, m_session.OutputExtension});
 }
 
 void TMainForm::pmiDVDVolumeClick()

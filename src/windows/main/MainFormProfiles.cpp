@@ -1,11 +1,11 @@
 // The main window's part of profiles, preferences, inputs and remembered choices.
 #include "windows/main/MainForm.h"
 
-#include "core/session/Session.h"
 #include "base/Helpers.h"
 #include "base/Preferences.h"
-#include "windows/common/Dialogs.h"
 #include "core/dvd/DiscImage.h"
+#include "core/session/Session.h"
+#include "windows/common/Dialogs.h"
 #include "windows/profiles/SettingForm.h"
 
 #include <QFile>

@@ -32,7 +32,8 @@ TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &o
     labStart->move(7, 20);
     labEnd = Named(new QLabel(QStringLiteral("00:00:00"), panPreviewButton), "labEnd");
     labEnd->move(162, 20);
-    labPreviewPlayTime = Named(new QLabel(QStringLiteral("00:00:00"), panPreviewButton), "labPreviewPlayTime");
+    labPreviewPlayTime =
+        Named(new QLabel(QStringLiteral("00:00:00"), panPreviewButton), "labPreviewPlayTime");
     labPreviewPlayTime->move(164, 43);
     QFont timeFont = font();
     timeFont.setPixelSize(10);
@@ -42,7 +43,8 @@ TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &o
         label->adjustSize();
     }
     sbtnPlay = GlyphButton(panPreviewButton, QStringLiteral("sbtnPlay"), QString(), QStringLiteral("play"));
-    sbtnPause = GlyphButton(panPreviewButton, QStringLiteral("sbtnPause"), QString(), QStringLiteral("pause"));
+    sbtnPause =
+        GlyphButton(panPreviewButton, QStringLiteral("sbtnPause"), QString(), QStringLiteral("pause"));
     sbtnStop = GlyphButton(panPreviewButton, QStringLiteral("sbtnStop"), QString(), QStringLiteral("stop"));
     sbtnPlay->setGeometry(10, 40, 35, 22);
     sbtnPause->setGeometry(47, 40, 35, 22);
