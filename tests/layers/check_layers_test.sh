@@ -16,6 +16,7 @@ planted=(
   'core/conversion/Planted.h|#include <QWidget>|widget header <QWidget>'
   'terminal/Planted.cpp|#include <QtWidgets/QLabel>|widget header <QtWidgets/QLabel>'
   'misc/Planted.cpp|#include <QString>|lies in no layer'
+  'windows/tasks/Planted.cpp|#include "windows/main/MainForm.h"|of the main window that wires it'
 )
 for entry in "${planted[@]}"; do
   IFS='|' read -r file line said <<<"$entry"
