@@ -386,13 +386,9 @@ void TBatchDriver::StartFirstStage()
     TStageContext context = Context();
     context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
     auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Arguments, context, this);
-    AdoptRun(run);
-    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
-                                        m_request.NameTemplate, m_outputPath);
-    connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
-    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
-    connect(run, &TToolRun::finished, this, &TBatchDriver::OnFirstStageFinished);
-    run->Start();
+    StartRun(run, &TBatchDriver::OnFirstStageFinished,
+             ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
+                            m_outputPath));
 }
 
 void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
@@ -426,12 +422,18 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
     StartSecondStage();
 }
 
-void TBatchDriver::AdoptRun(TToolRun *run)
+void TBatchDriver::StartRun(TToolRun *run, void (TBatchDriver::*finished)(const TRunResult &),
+                            const QString &hint)
 {
     run->SetWorkingDirectory(m_workDir);
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     run->SetProgressInterval(m_request.ProgressIntervalMs);
     m_run = run;
+    if (!hint.isEmpty())
+        connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
+    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
+    connect(run, &TToolRun::finished, this, finished);
+    run->Start();
 }
 
 void TBatchDriver::StartSecondStage()
@@ -451,10 +453,7 @@ void TBatchDriver::StartSecondStage()
     RemovePartial(); // a file left by a run that was killed hard is not this item's output
     m_phase = TPhase::SecondStage;
     auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Arguments, Context(), this);
-    AdoptRun(run);
-    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
-    connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);
-    run->Start();
+    StartRun(run, &TBatchDriver::OnSecondStageFinished);
 }
 
 void TBatchDriver::StartDirect()
@@ -502,13 +501,9 @@ void TBatchDriver::StartDirect()
     auto *run = new TDirectRun(m_request.ReaderProgram,
                                BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read),
                                m_request.SecondStageTool, args.Arguments, Context(), this);
-    AdoptRun(run);
-    const QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
-                                        m_request.NameTemplate, m_outputPath);
-    connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
-    connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
-    connect(run, &TToolRun::finished, this, &TBatchDriver::OnSecondStageFinished);
-    run->Start();
+    StartRun(run, &TBatchDriver::OnSecondStageFinished,
+             ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
+                            m_outputPath));
 }
 
 void TBatchDriver::OnSecondStageFinished(const TRunResult &result)

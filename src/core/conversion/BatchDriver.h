@@ -229,8 +229,11 @@ private:
     void StartFirstStage();
     void OnFirstStageFinished(const TRunResult &result);
     void StartSecondStage();
-    // The current run of a main stage, started in the work folder with the batch's limits.
-    void AdoptRun(TToolRun *run);
+    // Starts the current run of a main stage in the work folder with the batch's limits:
+    // its progress is shown, `finished` takes its end, and a hint, when given, is shown
+    // once the tool has started.
+    void StartRun(TToolRun *run, void (TBatchDriver::*finished)(const TRunResult &),
+                  const QString &hint = QString());
     void OnSecondStageFinished(const TRunResult &result);
     // The direct road: the disc reader into one ffmpeg run, which ends as the second stage does.
     void StartDirect();
