@@ -197,6 +197,23 @@ TEST(IfoFixture, SecondSetAndOtherDiscs)
     EXPECT_EQ(two.PGCI.Chains[1].AudioAvailable, "101");
 }
 
+// Chapter 2 of the angle disc is an angle block of two cells: it lasts as long as one of them.
+TEST(IfoFixture, AngleBlockCountsOnce)
+{
+    const TIFO ifo = ReadIfoFile(Fixtures + "/angles/VIDEO_TS/VTS_01_0.IFO");
+    ASSERT_EQ(ifo.PGCI.Chains.size(), 1);
+    const TProgramChain &chain = ifo.PGCI.Chains[0];
+    ASSERT_EQ(chain.Cells.size(), 4);
+    EXPECT_EQ(chain.ProgramMap, (QList<unsigned>{1, 2, 4}));
+    QList<bool> otherAngle;
+    for (const TCell &cell : chain.Cells)
+        otherAngle << cell.OtherAngle;
+    EXPECT_EQ(otherAngle, (QList<bool>{false, false, true, false}));
+    EXPECT_EQ(chain.PlaybackTime, "0:00:06.000");
+    EXPECT_EQ(chain.ChapterLengths, (QStringList{"0:00:02.000", "0:00:02.000", "0:00:02.000"}));
+    EXPECT_EQ(chain.ChapterStarts, (QStringList{"0:00:00.000", "0:00:02.000", "0:00:04.000"}));
+}
+
 TEST(IfoLanguages, TableLookup)
 {
     const struct

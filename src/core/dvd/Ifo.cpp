@@ -360,7 +360,11 @@ TProgramChain ReadChain(TIfoReader &in, quint64 g, const TVTS_VOBS &vobs)
         quint64 length = 0;
         if (last >= first) {
             for (unsigned c = first; c <= last; ++c) {
-                length += in.CodedTime(cell + 4);
+                // The angles of a block play side by side: only the first counts.
+                const quint64 time = in.CodedTime(cell + 4);
+                const quint64 entry = (cell - playback) / 24;
+                if (entry >= quint64(chain.Cells.size()) || !chain.Cells[int(entry)].OtherAngle)
+                    length += time;
                 cell += 24;
             }
         }
