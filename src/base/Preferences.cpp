@@ -21,6 +21,7 @@ const QString kAsk = QStringLiteral("Ask");
 const QString kOverwrite = QStringLiteral("Overwrite");
 const QString kConversion = QStringLiteral("Conversion");
 const QString kNameTemplate = QStringLiteral("Name Template");
+const QString kFirstEpisode = QStringLiteral("First Episode");
 
 // The main window's keys.
 const QString kProfile = QStringLiteral("Profile");
@@ -56,6 +57,11 @@ QString UnescapedFromIni(const QString &stored)
 
 } // namespace
 
+int ValidFirstEpisode(int number)
+{
+    return number >= 1 && number <= MaxFirstEpisode ? number : 1;
+}
+
 TPreferences::TGeneral TPreferences::General(bool defaults, const TGeneral &fallback, bool *written,
                                              QString *error) const
 {
@@ -74,6 +80,7 @@ TPreferences::TGeneral TPreferences::General(bool defaults, const TGeneral &fall
     g.Overwrite = ini.ReadBool(section, kOverwrite, fallback.Overwrite);
     g.Conversion = ini.ReadString(section, kConversion, fallback.Conversion);
     g.NameTemplate = ini.ReadString(section, kNameTemplate, fallback.NameTemplate);
+    g.FirstEpisode = ValidFirstEpisode(ini.ReadInteger(section, kFirstEpisode, fallback.FirstEpisode));
     const bool ok = ini.UpdateAndFree(error);
     if (written)
         *written = ok;
@@ -95,6 +102,7 @@ bool TPreferences::SaveGeneral(const TGeneral &g, QString *error) const
     ini.WriteBool(kMain, kOverwrite, g.Overwrite);
     ini.WriteString(kMain, kConversion, g.Conversion);
     ini.WriteString(kMain, kNameTemplate, g.NameTemplate);
+    ini.WriteInteger(kMain, kFirstEpisode, ValidFirstEpisode(g.FirstEpisode));
     return ini.UpdateAndFree(error);
 }
 
@@ -135,6 +143,11 @@ int TPreferences::ProfileIndex() const
 QString TPreferences::NameTemplate() const
 {
     return TIniFile(m_path).ReadString(kMain, kNameTemplate, QString());
+}
+
+int TPreferences::FirstEpisode() const
+{
+    return ValidFirstEpisode(TIniFile(m_path).ReadInteger(kMain, kFirstEpisode, 1));
 }
 
 QString TPreferences::Conversion() const

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+// The first episode numbers a user can give; another number stored counts as 1.
+constexpr int MaxFirstEpisode = 999;
+int ValidFirstEpisode(int number);
+
 // Preferences.ini: the user's choices, kept between runs. Its keys are named
 // here and nowhere else. The file keeps two sets of rules, which stored files
 // rely on: the Settings dialog's page is read and written whole through
@@ -30,6 +34,7 @@ public:
         bool Overwrite = false;   // overwrite without asking; neither: rename
         QString Conversion;       // "two-stage" or "direct"; empty: two-stage
         QString NameTemplate;     // empty when the file has none
+        int FirstEpisode = 1;     // what {episode} numbers a disc's first episode, 1..MaxFirstEpisode
     };
     // The page from the file; a missing key keeps the value `fallback` gives it.
     // `defaults` reads [Default] instead of [Main]. The file is written back as
@@ -58,6 +63,7 @@ public:
     // ---- single keys read by the terminal commands and at start-up
     int ProfileIndex() const;          // Profile, 0 when missing
     QString NameTemplate() const;      // empty when missing
+    int FirstEpisode() const;          // 1 when missing or out of range
     QString Conversion() const;        // the road's name as stored; empty when missing
     QString WorkDir() const;           // empty when missing
     bool AskBeforeOverwriting() const; // Ask, true when missing

@@ -74,6 +74,7 @@ bool RunCommand(int argc, char **argv, int &status)
         if (!profile.isEmpty())
             session.OutputExtension = OutputExtension(ReadProfile(session.ProfilePath(profile)));
         session.NameTemplate = PreferredNameTemplate(session.PreferencesPath());
+        session.FirstEpisode = PreferredFirstEpisode(session.PreferencesPath());
         status = RunListCommand(session, QString::fromLocal8Bit(argv[2]), out, err);
         return true;
     }

@@ -52,7 +52,7 @@ int RunListCommand(const TSession &session, const QString &folder, QTextStream &
     for (const QString &warning : report.Warnings)
         err << QStringLiteral("warning: ") << warning << Qt::endl;
 
-    const int checked = CheckLongestTitle(titles);
+    const QList<int> checked = TitlesToCheck(titles);
     // The names the window's Output File column shows: the Settings template, today's date.
     const QString nameTemplate = session.NameTemplate;
     // An image names its outputs by its label; a folder by what the session holds.
@@ -62,9 +62,11 @@ int RunListCommand(const TSession &session, const QString &folder, QTextStream &
     const auto NameOf = [&](const TaskItem &item, const TaskItem &title) {
         return nameTemplate.isEmpty() || !NameTemplateError(nameTemplate).isEmpty()
                    ? OutputFileName(item, volumeName, session.OutputExtension)
-                   : OutputFileName(nameTemplate, item, title, volumeName, session.OutputExtension, today);
+                   : OutputFileName(nameTemplate, item, title, volumeName, session.OutputExtension, today,
+                                    session.FirstEpisode);
     };
     QJsonArray titleArray;
+    bool series = false;
     for (int t = 0; t < titles.size(); ++t) {
         const TaskItem &title = titles[t].title;
         QJsonArray chapterArray;
@@ -88,7 +90,7 @@ int RunListCommand(const TSession &session, const QString &folder, QTextStream &
             {QStringLiteral("audioLanguages"), ToArray(title.AudioLanguages)},
             {QStringLiteral("subtitles"), ToArray(title.Subtitles)},
             {QStringLiteral("angleCount"), title.AngleCount},
-            {QStringLiteral("checked"), t == checked},
+            {QStringLiteral("checked"), checked.contains(t)},
             {QStringLiteral("chapters"), chapterArray},
         };
         if (!title.Error.isEmpty())
@@ -99,6 +101,16 @@ int RunListCommand(const TSession &session, const QString &folder, QTextStream &
             entry.insert(QStringLiteral("suspect"), title.Suspect);
         if (title.MainFeature)
             entry.insert(QStringLiteral("mainFeature"), true);
+        if (!title.PlayAllOf.isEmpty()) {
+            QJsonArray parts;
+            for (const int part : title.PlayAllOf)
+                parts.append(part);
+            entry.insert(QStringLiteral("playAll"), parts);
+        }
+        if (title.Episode > 0) {
+            entry.insert(QStringLiteral("episode"), title.Episode);
+            series = true;
+        }
         titleArray.append(entry);
     }
     const TDVDInformation &info = report.Info;
@@ -108,6 +120,8 @@ int RunListCommand(const TSession &session, const QString &folder, QTextStream &
         {QStringLiteral("videoTsPath"), info.VideoTsPath},
         {QStringLiteral("titles"), titleArray},
     };
+    if (series)
+        disc.insert(QStringLiteral("series"), true);
     if (!report.Warnings.isEmpty())
         disc.insert(QStringLiteral("warnings"), ToArray(report.Warnings));
     out << QString::fromUtf8(QJsonDocument(disc).toJson(QJsonDocument::Indented));

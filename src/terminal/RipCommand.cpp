@@ -6,6 +6,7 @@
 #include "core/dvd/DiscImage.h"
 #include "core/profiles/ProfileFormat.h"
 #include "core/tasks/OutputFileName.h"
+#include "core/tasks/TitleParts.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -145,10 +146,12 @@ QString RipUsage()
         "usage: velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]\n"
         "                      [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]\n"
         "                      [--audio N] [--subtitle N] [--angle N] [--name TEMPLATE] [--json]\n"
+        "                      [--split N] [--first-episode N]\n"
         "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder), or a DVD image (.iso)\n"
         "  --output   the folder that receives the converted files\n"
         "  --profile  a profile of the program's Profiles folder (default: the one last chosen)\n"
-        "  --items    comma-separated: 3 is title 3, 3.2 is its chapter 2 (default: the longest title);\n"
+        "  --items    comma-separated: 3 is title 3, 3.2 is its chapter 2 (default: the main feature,\n"
+        "             or every episode of a series disc);\n"
         "             @START-END trims an item, e.g. 3@00:00:01-00:00:04 or 3.2@00:01:00.5-00:02:00\n"
         "  --overwrite what to do with an output file that exists (default: the Settings choice)\n"
         "  --work     the folder for the intermediate file (default: the Settings work folder)\n"
@@ -158,8 +161,11 @@ QString RipUsage()
         "  --subtitle the subtitle, from 1 as the window lists them after None; 0 is none (default)\n"
         "  --angle    the camera angle, from 1 (default 1; the two-stage road reads the first)\n"
         "  --name     the output file names, e.g. {volume}_{title}_{audio}; the tokens are {volume},\n"
-        "             {title}, {chapter}, {angle}, {audio} and {date}; a \"-\" or \"_\" piece whose\n"
-        "             tokens are all empty is left out (default: the Settings template)\n"
+        "             {title}, {chapter}, {angle}, {audio}, {date} and {episode}; a \"-\" or \"_\" piece\n"
+        "             whose tokens are all empty is left out (default: the Settings template)\n"
+        "  --split    each whole title of the items becomes items of N chapters (its episodes)\n"
+        "  --first-episode  what {episode} numbers the first episode, e.g. 7 for a season's second\n"
+        "             disc (default: the Settings number)\n"
         "  --json     progress and results as one JSON object per line on standard output\n"
         "             (events item, progress, message and end)\n");
 }
@@ -231,6 +237,21 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
             }
             ++i;
             target = number;
+        } else if (a == QLatin1String("--split") || a == QLatin1String("--first-episode")) {
+            int &target = a == QLatin1String("--split") ? parsed.Split : parsed.FirstEpisode;
+            if (target != 0) {
+                error = a + QStringLiteral(" is given twice");
+                return false;
+            }
+            const int most = a == QLatin1String("--split") ? 999 : MaxFirstEpisode;
+            bool ok = false;
+            const int number = i + 1 < arguments.size() ? arguments.at(i + 1).toInt(&ok) : 0;
+            if (!ok || number < 1 || number > most) {
+                error = a + QStringLiteral(" needs a number from 1 to %1").arg(most);
+                return false;
+            }
+            ++i;
+            target = number;
         } else if (a == QLatin1String("--json")) {
             parsed.Json = true;
         } else if (a == QLatin1String("--road")) {
@@ -285,12 +306,14 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
 {
     items.clear();
     if (list.trimmed().isEmpty()) {
-        const int longest = CheckLongestTitle(titles);
-        if (longest < 0) {
+        // The main feature, or every episode of a series disc in its order.
+        const QList<int> checked = TitlesToCheck(titles);
+        if (checked.isEmpty()) {
             error = QStringLiteral("the disc has no title that can be read");
             return false;
         }
-        items.append({titles[longest].title, titles[longest].title});
+        for (const int t : checked)
+            items.append({titles[t].title, titles[t].title});
         return true;
     }
     static const QRegularExpression pattern(
@@ -369,6 +392,43 @@ bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<
     return true;
 }
 
+bool SplitRipItems(const QList<TTitleNode> &titles, int chaptersPerPart, QList<TBatchItem> &items,
+                   QString &error)
+{
+    if (chaptersPerPart < 1)
+        return true;
+    QList<TBatchItem> split;
+    int episode = 0;
+    for (const TBatchItem &b : items) {
+        if (!b.Item.IsTitle) {
+            split.append(b);
+            continue;
+        }
+        if (b.Item.TrimStartText != b.Item.DiscStartText || b.Item.TrimEndText != b.Item.DiscEndText) {
+            error = QStringLiteral("--split divides whole titles; title %1 is trimmed").arg(b.Item.Number);
+            return false;
+        }
+        const TTitleNode *node = nullptr;
+        for (const TTitleNode &t : titles)
+            if (t.title.Number == b.Item.Number)
+                node = &t;
+        const QList<TaskItem> parts =
+            node ? SplitTitleIntoParts(b.Title, node->chapters, chaptersPerPart) : QList<TaskItem>();
+        if (parts.isEmpty()) {
+            error = QStringLiteral("title %1 has no chapters to split").arg(b.Item.Number);
+            return false;
+        }
+        // The parts of several titles are the episodes of one run, numbered on.
+        for (TaskItem part : parts) {
+            part.Checked = true;
+            part.Episode = ++episode;
+            split.append({part, b.Title});
+        }
+    }
+    items = split;
+    return true;
+}
+
 TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath)
 {
     const TPreferences preferences(preferencesPath);
@@ -426,6 +486,11 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
 QString PreferredNameTemplate(const QString &preferencesPath)
 {
     return TPreferences(preferencesPath).NameTemplate();
+}
+
+int PreferredFirstEpisode(const QString &preferencesPath)
+{
+    return TPreferences(preferencesPath).FirstEpisode();
 }
 
 TRoad PreferredRoad(const QString &preferencesPath)
@@ -747,7 +812,8 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
         return RipExitFailed;
     }
     QList<TBatchItem> items;
-    if (!SelectRipItems(titles, args.Items, items, error) || !ChooseRipStreams(args, items, error))
+    if (!SelectRipItems(titles, args.Items, items, error) ||
+        !SplitRipItems(titles, args.Split, items, error) || !ChooseRipStreams(args, items, error))
         return argumentError(error);
 
     const TProfile profile = ReadProfile(profilePath);
@@ -764,6 +830,7 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
     request.Overwrite = args.HasOverwrite ? args.Overwrite : PreferredOverwriteMode(preferences);
     request.Road = args.HasRoad ? args.Road : PreferredRoad(preferences);
     request.NameTemplate = args.HasName ? args.NameTemplate : PreferredNameTemplate(preferences);
+    request.FirstEpisode = args.FirstEpisode > 0 ? args.FirstEpisode : PreferredFirstEpisode(preferences);
 
     err << QStringLiteral("Converting %1 item(s) of %2 with the profile '%3' into %4 (existing files: %5)")
                .arg(items.size())
@@ -793,9 +860,9 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
     if (args.Json) {
         view.SetJson(&out, request.Road == TRoad::Direct);
         for (const TBatchItem &b : items)
-            planned << TBatchDriver::OutputPathFor(AddTrailingBackslash(AbsolutePath(args.OutputDir)),
-                                                   request.NameTemplate, request.VolumeName, b,
-                                                   request.OutputExtension, request.NameDate);
+            planned << TBatchDriver::OutputPathFor(
+                AddTrailingBackslash(AbsolutePath(args.OutputDir)), request.NameTemplate, request.VolumeName,
+                b, request.OutputExtension, request.NameDate, request.FirstEpisode);
     }
     bool started = false;
     const TBatchSummary summary = RunBatchToEnd(driver, request, started);

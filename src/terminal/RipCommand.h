@@ -3,6 +3,7 @@
 // velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]
 //                [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]
 //                [--audio N] [--subtitle N] [--angle N] [--name TEMPLATE] [--json]
+//                [--split N] [--first-episode N]
 //
 // The conversion batch without a window: the same driver as the Start button,
 // with a view that writes to the terminal. Progress goes to standard error as
@@ -49,6 +50,8 @@ struct TRipArguments
     bool Json = false; // --json: progress and results as JSON lines on standard output
     bool HasName = false;
     QString NameTemplate; // --name: the output name template (see OutputFileName.h)
+    int Split = 0;        // --split: title items become parts of this many chapters; 0: not given
+    int FirstEpisode = 0; // --first-episode: what {episode} numbers the first episode; 0: the Settings number
 };
 
 // `arguments` are those after the program name, the first being "--rip".
@@ -56,11 +59,19 @@ struct TRipArguments
 bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QString &error);
 
 // The items a LIST names, in its order (an item named twice counts once),
-// each with its title. An empty LIST names the title the open checks (the
-// longest). False with `error` set for a piece that is not 'N' or 'N.M' or
-// names no title or chapter of the disc.
+// each with its title. An empty LIST names the titles the open checks (the
+// main feature, or the episodes of a series disc). False with `error` set
+// for a piece that is not 'N' or 'N.M' or names no title or chapter of the
+// disc.
 bool SelectRipItems(const QList<TTitleNode> &titles, const QString &list, QList<TBatchItem> &items,
                     QString &error);
+
+// With `chaptersPerPart` of 1 or more, every title item becomes the parts of
+// its title of that many chapters (see TitleParts.h), in place, numbered as
+// episodes one after the other; chapter items stay. False with `error` set
+// for a trimmed title or one without chapters.
+bool SplitRipItems(const QList<TTitleNode> &titles, int chaptersPerPart, QList<TBatchItem> &items,
+                   QString &error);
 
 // Sets the audio track, subtitle and angle that the command line chose on
 // every item. False with `error` set when an item's title has no such track,
@@ -78,6 +89,10 @@ TRoad PreferredRoad(const QString &preferencesPath);
 // The output name template of the preferences (Main/"Name Template"; empty,
 // the default names, when missing).
 QString PreferredNameTemplate(const QString &preferencesPath);
+
+// The number of a disc's first episode in the preferences (Main/"First
+// Episode"; 1 when missing).
+int PreferredFirstEpisode(const QString &preferencesPath);
 
 // The profile remembered in the preferences (Main/Profile, a position in the
 // sorted list of profiles in `profilesDir`, or in ListProfileFiles of

@@ -5,6 +5,7 @@
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -116,8 +117,9 @@ private Q_SLOTS:
                                    QString(),
                                    QStringLiteral("Edit Start && End Time"),
                                    QStringLiteral("Change DVD Volume"),
+                                   QStringLiteral("Split into items of N chapters"),
                                    QString(),
-                                   QStringLiteral("Hide duplicates and suspect titles")};
+                                   QStringLiteral("Hide duplicates, suspect and \"play all\" titles")};
         QStringList shown;
         for (QAction *action : form.Tasks()->PopupMenu1->actions())
             shown << action->text();
@@ -397,6 +399,58 @@ private Q_SLOTS:
         QVERIFY(!again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
         again.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets"));
         QVERIFY(!again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
+    }
+
+    // A series disc: its episodes are checked, the "play all" titles say what
+    // they play and hide with the decoys, and a title splits into items of N
+    // chapters from the popup.
+    void aSeriesDiscChecksItsEpisodes()
+    {
+        TMainForm form(NewSession(m_dir.path()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/series"));
+        const QAbstractItemModel *model = form.Tasks()->ltvTask->model();
+        QCOMPARE(model->rowCount(), 8);
+        for (int row = 0; row < 8; ++row) {
+            const QModelIndex title = model->index(row, 0);
+            QCOMPARE(title.data(Qt::CheckStateRole).toInt(), int(row < 4 ? Qt::Checked : Qt::Unchecked));
+            QCOMPARE(title.data().toString().endsWith(QStringLiteral("  (episode %1)").arg(row + 1)),
+                     row < 4);
+        }
+        const QModelIndex playAll = model->index(4, 0);
+        QVERIFY(
+            playAll.data().toString().endsWith(QStringLiteral("  = Title01 + Title02 + Title03 + Title04")));
+        QCOMPARE(
+            playAll.data(Qt::ToolTipRole).toString(),
+            QStringLiteral("A \"play all\" title: it plays Title01 + Title02 + Title03 + Title04 one after "
+                           "the other."));
+        QVERIFY(model->index(6, 0).data().toString().endsWith(QStringLiteral("  = Title03 + Title04")));
+        QVERIFY(model->index(7, 0).data().toString().endsWith(QStringLiteral("  (suspect)")));
+
+        form.Tasks()->pmiHideDecoys->trigger();
+        for (int row = 0; row < 8; ++row)
+            QCOMPARE(form.Tasks()->ltvTask->isRowHidden(row, QModelIndex()),
+                     row == 4 || row == 6 || row == 7);
+        form.Tasks()->pmiHideDecoys->trigger();
+
+        // The "play all" split into items of two chapters: its four episodes.
+        form.Tasks()->ltvTask->setCurrentIndex(playAll);
+        Q_EMIT form.Tasks()->PopupMenu1->aboutToShow();
+        QVERIFY(form.Tasks()->pmiSplit->menuAction()->isEnabled());
+        QAction *two = nullptr;
+        for (QAction *action : form.Tasks()->pmiSplit->actions())
+            if (action->data().toInt() == 2 && !action->isSeparator())
+                two = action;
+        QVERIFY(two);
+        two->trigger();
+        QCOMPARE(model->rowCount(playAll), 8 + 4);
+        QCOMPARE(playAll.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(model->index(8, 0, playAll).data().toString(), QStringLiteral("Part01 [Chapters 01-02]"));
+        QCOMPARE(model->index(11, 0, playAll).data().toString(), QStringLiteral("Part04 [Chapters 07-08]"));
+        QCOMPARE(model->index(11, 0, playAll).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(model->index(11, 1, playAll).data().toString(), QStringLiteral("00:00:15"));
+        QCOMPARE(model->index(11, 2, playAll).data().toString(), QStringLiteral("00:00:20"));
     }
 
     // The folder choosers start where the user was last: Open Dir in the

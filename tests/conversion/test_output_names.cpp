@@ -106,6 +106,41 @@ TEST(OutputNames, TemplatesAndItems)
             << c.nameTemplate.toStdString() << " / " << c.volume.toStdString();
 }
 
+// Episodes of a series disc and parts of a split title are numbered from the
+// first episode number; any other item has no {episode}.
+TEST(OutputNames, EpisodeNumbers)
+{
+    TaskItem episode2 = TitleItem(2);
+    episode2.Episode = 2;
+    const TaskItem playAll = TitleItem(5);
+    TaskItem part3 = ChapterItem(TitleItem(1), 5);
+    part3.LastChapter = 6;
+    part3.Episode = 3;
+    const TaskItem chapter = ChapterItem(episode2, 1);
+    const struct
+    {
+        const TaskItem *Item;
+        const TaskItem *Title;
+        int FirstEpisode;
+        QString Name;
+    } cases[] = {
+        {&episode2, &episode2, 1, "SHOW - S01E02.mkv"},
+        {&episode2, &episode2, 7, "SHOW - S01E08.mkv"},
+        {&episode2, &episode2, 99, "SHOW - S01E100.mkv"},
+        {&part3, &playAll, 1, "SHOW - S01E03.mkv"},
+        // No episode: the piece goes, as an empty {chapter} does.
+        {&playAll, &playAll, 7, "SHOW.mkv"},
+        {&chapter, &episode2, 7, "SHOW.mkv"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(OutputFileName("{volume} - S01E{episode}", *c.Item, *c.Title, "SHOW", ".mkv", kDay,
+                                 c.FirstEpisode),
+                  c.Name)
+            << c.Item->Number << " from " << c.FirstEpisode;
+    // The default template keeps the names of before.
+    EXPECT_EQ(OutputFileName(DefaultNameTemplate(), episode2, episode2, "", ".mkv", kDay, 7), "Title02.mkv");
+}
+
 TEST(OutputNames, TemplateErrors)
 {
     struct Case
@@ -118,7 +153,7 @@ TEST(OutputNames, TemplateErrors)
         {"plain text", ""},
         {"{ title }", ""},
         {"{titel}", "\"{titel}\" is not a name token; the tokens are {volume}, {title}, {chapter}, {angle}, "
-                    "{audio}, {date}."},
+                    "{audio}, {date}, {episode}."},
         {"{}", "\"{}\" is not a name token"},
         {"{title", "The \"{\" at position 1 has no \"}\" to close it."},
         {"{title{chapter}", "The \"{\" at position 1 has no \"}\""},

@@ -234,7 +234,8 @@ private Q_SLOTS:
         // Existing keys in place, the missing ones directly below the header.
         QCOMPARE(
             ReadBytes(Prefs()),
-            Crlf("[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\nConversion=two-stage\n"
+            Crlf("[Main]\nFirst Episode=1\nName "
+                 "Template={volume}-Title{title}-Chapter{chapter}\nConversion=two-stage\n"
                  "Command Line=\nRun Command=0\nAuto Turn Off=0\nAuto Exit=0\nAuto Open Dir=1\nSyn Mode=0\n"
                  "Work Dir=/scratch\nOutput Path=/videos/\nAsk=0\nOverwrite=0\nVersion=2.0\n"));
         // OK hands the output folder to the main window and the work folder as typed.
@@ -367,6 +368,34 @@ private Q_SLOTS:
         form->btnOK->click();
         QVERIFY(ReadBytes(Prefs()).contains("Name Template={volume}-Title{title}-Chapter{chapter}\r\n"));
         QCOMPARE(m_session.NameTemplate, QStringLiteral("{volume}-Title{title}-Chapter{chapter}"));
+    }
+
+    // The number of a disc's first episode: read at start-up, kept by OK (and
+    // given to the rest of the program), restored by Cancel; a stored number
+    // out of range is 1.
+    void firstEpisodeIsKeptAndCancelRestoresIt()
+    {
+        auto form = MakeForm(Crlf("[Main]\nFirst Episode=7\n"));
+        QVERIFY(form->spnFirstEpisode->isVisibleTo(form->tabGeneral));
+        QCOMPARE(form->spnFirstEpisode->value(), 7);
+        QCOMPARE(m_session.FirstEpisode, 7);
+        form->show();
+        form->spnFirstEpisode->setValue(9);
+        form->btnCancel->click();
+        QCOMPARE(form->spnFirstEpisode->value(), 7);
+        QCOMPARE(m_session.FirstEpisode, 7);
+
+        form->show();
+        form->spnFirstEpisode->setValue(13);
+        form->btnOK->click();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(m_session.FirstEpisode, 13);
+        QVERIFY(ReadBytes(Prefs()).contains("First Episode=13\r\n"));
+        QCOMPARE(MakeForm(QByteArray())->spnFirstEpisode->value(), 13);
+        for (const char *stored : {"0", "-4", "1000", "x"})
+            QCOMPARE(
+                MakeForm(QByteArray("[Main]\r\nFirst Episode=") + stored + "\r\n")->spnFirstEpisode->value(),
+                1);
     }
 
     // "Run this command when the task is completed": its box is usable only
@@ -526,7 +555,8 @@ private Q_SLOTS:
         form->btnOK->click();
         QCOMPARE(
             ReadBytes(Prefs()),
-            Crlf("[Default]\nAsk=1\n[Main]\nName Template={volume}-Title{title}-Chapter{chapter}\n"
+            Crlf("[Default]\nAsk=1\n[Main]\nFirst Episode=1\nName "
+                 "Template={volume}-Title{title}-Chapter{chapter}\n"
                  "Conversion=two-stage\nOverwrite=1\nAsk=0\nCommand Line=\nRun Command=0\nAuto Turn Off=0\n"
                  "Auto Exit=0\nAuto Open Dir=1\nSyn Mode=0\nWork Dir=/w/\nOutput Path=/o/\n"));
     }

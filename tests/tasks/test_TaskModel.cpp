@@ -231,3 +231,68 @@ TEST_F(TaskModelTest, ClearDuringAWalkStopsIt)
 }
 
 } // namespace
+
+// A title split into parts of N chapters: the parts follow its chapters,
+// checked in its place, each spanning its chapters and numbered as an
+// episode; another split replaces them, 0 removes them.
+TEST_F(TaskModelTest, SplitATitleIntoPartsOfChapters)
+{
+    model.SetNaming({QStringLiteral("S01E{episode}"), QString(), QStringLiteral(".mp4"), 4});
+    model.SetChecked(model.index(0, 0), true);
+    const QModelIndex title = model.index(0, 0);
+    ASSERT_TRUE(model.SplitTitle(ChapterIndex(1, 2), 2)); // a chapter stands for its title
+    ASSERT_EQ(model.rowCount(title), 5);
+    EXPECT_FALSE(model.Item(title)->Checked);
+    EXPECT_EQ(CheckedNames(), (QStringList{"Title01-Part01@Title01", "Title01-Part02@Title01"}));
+    const struct
+    {
+        const char *Name;
+        int First, Last;
+        double Start, End;
+        const char *Output;
+    } parts[] = {{"Part01 [Chapters 01-02]", 1, 2, 0, 4, "S01E04.mp4"},
+                 {"Part02 [Chapters 03-03]", 3, 3, 4, 6, "S01E05.mp4"}};
+    for (int p = 0; p < 2; ++p) {
+        const QModelIndex index = ChapterIndex(1, 4 + p);
+        const TaskItem *part = model.Item(index);
+        SCOPED_TRACE(p + 1);
+        EXPECT_EQ(Text(index, 0), parts[p].Name);
+        EXPECT_EQ(part->Number, parts[p].First);
+        EXPECT_EQ(part->LastChapter, parts[p].Last);
+        EXPECT_EQ(part->DiscStart, parts[p].Start);
+        EXPECT_EQ(part->DiscEnd, parts[p].End);
+        EXPECT_EQ(part->Episode, p + 1);
+        EXPECT_EQ(Text(index, 3), parts[p].Output);
+    }
+
+    // "All Chapters" checks the chapters, not the parts a second time.
+    model.RunCheckCommand(TTaskModel::CheckCommand::UncheckAll);
+    model.RunCheckCommand(TTaskModel::CheckCommand::AllChapters);
+    EXPECT_EQ(CheckedNames().filter("Part").size(), 0);
+    EXPECT_EQ(CheckedNames().size(), 5);
+
+    ASSERT_TRUE(model.SplitTitle(title, 3));
+    EXPECT_EQ(model.rowCount(title), 4);
+    EXPECT_EQ(Text(ChapterIndex(1, 4), 0), "Part01 [Chapters 01-03]");
+    ASSERT_TRUE(model.SplitTitle(title, 0));
+    EXPECT_EQ(model.rowCount(title), 3);
+
+    TaskItem empty = Title(3, 0);
+    model.AddTitle(empty);
+    EXPECT_FALSE(model.SplitTitle(model.index(2, 0), 2));
+    EXPECT_EQ(model.rowCount(model.index(2, 0)), 0);
+}
+
+// A "play all" title names what it plays, an episode says so.
+TEST_F(TaskModelTest, PlayAllAndEpisodeTexts)
+{
+    TaskItem playAll = Title(3, 4);
+    playAll.PlayAllOf = {1, 2};
+    model.AddTitle(playAll);
+    model.Item(model.index(0, 0))->Episode = 1;
+    EXPECT_EQ(Text(model.index(2, 0), 0), "Title03 [MPEG2 720x576 PAL 16:9]  = Title01 + Title02");
+    EXPECT_EQ(model.data(model.index(2, 0), Qt::ToolTipRole).toString(),
+              "A \"play all\" title: it plays Title01 + Title02 one after the other.");
+    EXPECT_EQ(Text(model.index(0, 0), 0), "Title01 [MPEG2 720x576 PAL 16:9]  (episode 1)");
+    EXPECT_EQ(Text(ChapterIndex(1, 1), 0), "Chapter01");
+}

@@ -23,7 +23,7 @@ namespace {
 
 const QString Fixtures = QStringLiteral(VELMORA_FIXTURE_DIR);
 const QString Executable = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
-const char *const Discs[] = {"pal_two_sets", "ntsc_4x3", "two_pgcs", "many_titles"};
+const char *const Discs[] = {"pal_two_sets", "ntsc_4x3", "two_pgcs", "many_titles", "series"};
 
 struct TListRun
 {
@@ -166,6 +166,69 @@ TEST(ListCommand, ExecutableAgreesWithLsdvd)
         const TListRun run = RunExecutable(folder);
         ASSERT_EQ(run.Status, 0) << name << run.Err.toStdString();
         ExpectAgreement(run.Json(), Lsdvd(folder), name);
+    }
+}
+
+// A series disc: the "play all" titles name what they play, the episodes are numbered and checked, the
+// first is the main feature; no other disc says "series".
+TEST(ListCommand, SeriesDisc)
+{
+    const TListRun run = RunInProcess(Fixtures + "/series");
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QJsonObject disc = run.Json();
+    EXPECT_TRUE(disc["series"].toBool());
+    const QJsonArray titles = disc["titles"].toArray();
+    ASSERT_EQ(titles.size(), 8);
+    for (int t = 0; t < titles.size(); ++t) {
+        const QJsonObject title = titles[t].toObject();
+        SCOPED_TRACE(t + 1);
+        const bool episode = t < 4;
+        EXPECT_EQ(title["episode"].toInt(), episode ? t + 1 : 0);
+        EXPECT_EQ(title.contains("episode"), episode);
+        EXPECT_EQ(title["checked"].toBool(), episode);
+        EXPECT_EQ(title["mainFeature"].toBool(), t == 0);
+        EXPECT_EQ(title.contains("suspect"), t == 7);
+    }
+    EXPECT_EQ(titles[4].toObject()["playAll"].toArray(), (QJsonArray{1, 2, 3, 4}));
+    EXPECT_EQ(titles[6].toObject()["playAll"].toArray(), (QJsonArray{3, 4}));
+    for (int t : {0, 1, 2, 3, 5, 7})
+        EXPECT_FALSE(titles[t].toObject().contains("playAll")) << t + 1;
+
+    for (const char *name : Discs) {
+        if (QLatin1String(name) == QLatin1String("series"))
+            continue;
+        const TListRun other = RunInProcess(Fixtures + '/' + name);
+        EXPECT_FALSE(other.Json().contains("series")) << name;
+        for (const QJsonValue &title : other.Json()["titles"].toArray()) {
+            EXPECT_FALSE(title.toObject().contains("playAll")) << name;
+            EXPECT_FALSE(title.toObject().contains("episode")) << name;
+        }
+    }
+}
+
+// A title with an angle block: the chapter of the block lasts as long as one
+// angle, and the chapters add up to the title's length as libdvdread gives it.
+// (lsdvd itself adds both angles' cells into that chapter.)
+TEST(ListCommand, AngleBlockCountsOnce)
+{
+    const QString folder = Fixtures + "/angles";
+    const TListRun run = RunInProcess(folder);
+    ASSERT_EQ(run.Status, 0) << run.Err.toStdString();
+    const QList<TLsdvdTitle> lsdvd = Lsdvd(folder);
+    ASSERT_EQ(lsdvd.size(), 1);
+    EXPECT_EQ(lsdvd[0].Angles, 2);
+    EXPECT_NEAR(lsdvd[0].Length, 6, 0.05);
+
+    const QJsonObject title = run.Json()["titles"].toArray()[0].toObject();
+    EXPECT_EQ(title["angleCount"].toInt(), lsdvd[0].Angles);
+    ExpectSameTime(title["end"].toString(), lsdvd[0].Length, "title");
+    const QJsonArray chapters = title["chapters"].toArray();
+    ASSERT_EQ(chapters.size(), 3);
+    const char *const starts[] = {"00:00:00", "00:00:02", "00:00:04"};
+    const char *const ends[] = {"00:00:02", "00:00:04", "00:00:06"};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(chapters[c].toObject()["start"].toString(), starts[c]) << c + 1;
+        EXPECT_EQ(chapters[c].toObject()["end"].toString(), ends[c]) << c + 1;
     }
 }
 

@@ -220,6 +220,57 @@ TEST_F(E2eRip, NameTemplateNamesTheFiles)
     EXPECT_EQ(QDir(m_out.path()).entryList(QDir::Files).size(), 2);
 }
 
+// A series disc without --items: its four episodes (not the "play all"),
+// named by the template from the first episode number given, each its own
+// 5 s with its own tone.
+TEST_F(E2eRip, SeriesDiscWritesItsEpisodes)
+{
+    const QString series = QStringLiteral(VELMORA_FIXTURE_DIR "/series");
+    QStringList arguments = Common();
+    arguments[0] = series;
+    const TRipRun run =
+        RunRip(arguments + QStringList{QStringLiteral("--name"), QStringLiteral("Show S01E{episode}"),
+                                       QStringLiteral("--first-episode"), QStringLiteral("5")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QStringList files = QDir(m_out.path()).entryList(QDir::Files);
+    files.sort();
+    ASSERT_EQ(files.size(), 4) << run.Err.toStdString();
+    const double tones[] = {440, 550, 660, 770};
+    for (int e = 0; e < 4; ++e) {
+        const QString name = files[e];
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Show S01E%1.").arg(5 + e, 2, 10, QLatin1Char('0'))))
+            << name.toStdString();
+        EXPECT_NEAR(ProbeDuration(m_out.filePath(name)), 5.0, 0.5) << name.toStdString();
+        EXPECT_NEAR(media::ToneFrequency(m_out.filePath(name)), tones[e], 25) << name.toStdString();
+    }
+    EXPECT_TRUE(run.Err.contains(QLatin1String("4 converted, 0 skipped, 0 failed"))) << run.Err.toStdString();
+    ExpectNoIntermediate();
+}
+
+// A title split into items of two chapters: the "play all" of the last two
+// episodes gives them back, each from its first chapter to its last.
+TEST_F(E2eRip, SplitTitleGivesItemsOfNChapters)
+{
+    QStringList arguments = Common();
+    arguments[0] = QStringLiteral(VELMORA_FIXTURE_DIR "/series");
+    const TRipRun run = RunRip(arguments + QStringList{QStringLiteral("--items"), QStringLiteral("7"),
+                                                       QStringLiteral("--split"), QStringLiteral("2"),
+                                                       QStringLiteral("--name"),
+                                                       QStringLiteral("Title{title}-Part{episode}")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    QStringList files = QDir(m_out.path()).entryList(QDir::Files);
+    files.sort();
+    ASSERT_EQ(files.size(), 2) << run.Err.toStdString();
+    const double tones[] = {660, 770};
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_TRUE(files[p].startsWith(QStringLiteral("Title07-Part0%1.").arg(p + 1)))
+            << files[p].toStdString();
+        EXPECT_NEAR(ProbeDuration(m_out.filePath(files[p])), 5.0, 0.5) << files[p].toStdString();
+        EXPECT_NEAR(media::ToneFrequency(m_out.filePath(files[p])), tones[p], 25) << files[p].toStdString();
+    }
+    ExpectNoIntermediate();
+}
+
 // Through the core: a trimmed title and the second audio track.
 TEST_F(E2eRip, TrimmedItemAndChosenAudioTrack)
 {

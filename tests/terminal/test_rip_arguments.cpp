@@ -76,6 +76,12 @@ TEST(RipArguments, GoodCommandLines)
         << error.toStdString();
     EXPECT_TRUE(a.HasName);
     EXPECT_EQ(a.NameTemplate, QStringLiteral("{volume}_{title}_{audio}"));
+    EXPECT_EQ(a.Split, 0);
+    EXPECT_EQ(a.FirstEpisode, 0);
+    ASSERT_TRUE(ParseRipArguments(Args("--rip D --output O --split 4 --first-episode 13"), a, error))
+        << error.toStdString();
+    EXPECT_EQ(a.Split, 4);
+    EXPECT_EQ(a.FirstEpisode, 13);
 
     for (const auto &[word, mode] :
          {std::pair{"ask", TOverwriteMode::Ask}, std::pair{"overwrite", TOverwriteMode::Overwrite}}) {
@@ -112,6 +118,11 @@ TEST(RipArguments, BadCommandLinesSayWhatIsWrong)
         {"--rip D --output O --name {title", "has no \"}\" to close it"},
         {"--rip D --output O --name", "--name needs a value"},
         {"--rip D --output O --name {title} --name {chapter}", "--name is given twice"},
+        {"--rip D --output O --split 0", "--split needs a number from 1 to 999"},
+        {"--rip D --output O --split", "--split needs a number from 1"},
+        {"--rip D --output O --split 2 --split 3", "--split is given twice"},
+        {"--rip D --output O --first-episode x", "--first-episode needs a number from 1 to 999"},
+        {"--rip D --output O --first-episode 1000", "--first-episode needs a number from 1 to 999"},
     };
     for (const auto &c : cases) {
         TRipArguments a;
@@ -186,6 +197,45 @@ TEST(RipItems, ListNamesTitlesAndChaptersOfTheDisc)
         EXPECT_FALSE(SelectRipItems(titles, QString::fromLatin1(c.list), items, error)) << c.list;
         EXPECT_TRUE(error.contains(QLatin1String(c.complaint))) << c.list << " -> " << error.toStdString();
     }
+}
+
+// A series disc without --items: its episodes in their order. --split turns
+// each title item into parts of N chapters, numbered as episodes one after
+// the other; chapter items stay as they are.
+TEST(RipItems, EpisodesAndSplitTitles)
+{
+    const QList<TTitleNode> titles = LoadDvdTitles(QStringLiteral(VELMORA_FIXTURE_DIR "/series"));
+    ASSERT_EQ(titles.size(), 8);
+    QList<TBatchItem> items;
+    QString error;
+    ASSERT_TRUE(SelectRipItems(titles, QString(), items, error)) << error.toStdString();
+    QStringList names;
+    for (const TBatchItem &b : items)
+        names << b.Item.OutputName + QLatin1Char('/') + QString::number(b.Item.Episode);
+    EXPECT_EQ(names, (QStringList{"Title01/1", "Title02/2", "Title03/3", "Title04/4"}));
+
+    ASSERT_TRUE(SelectRipItems(titles, QStringLiteral("5,7,6.1"), items, error));
+    ASSERT_TRUE(SplitRipItems(titles, 3, items, error)) << error.toStdString();
+    names.clear();
+    for (const TBatchItem &b : items)
+        names << QStringLiteral("%1<%2 %3-%4 e%5 %6-%7")
+                     .arg(b.Item.OutputName, b.Title.OutputName)
+                     .arg(b.Item.Number)
+                     .arg(b.Item.LastChapter)
+                     .arg(b.Item.Episode)
+                     .arg(b.Item.DiscStartText, b.Item.DiscEndText);
+    EXPECT_EQ(names, (QStringList{"Title05-Part01<Title05 1-3 e1 00:00:00-00:00:08",
+                                  "Title05-Part02<Title05 4-6 e2 00:00:08-00:00:15",
+                                  "Title05-Part03<Title05 7-8 e3 00:00:15-00:00:20",
+                                  "Title07-Part01<Title07 1-3 e4 00:00:00-00:00:08",
+                                  "Title07-Part02<Title07 4-4 e5 00:00:08-00:00:10",
+                                  "Title06-Chapter01<Title06 1-0 e0 00:00:00-00:00:02"}));
+    for (const TBatchItem &b : items)
+        EXPECT_TRUE(b.Item.Checked);
+
+    ASSERT_TRUE(SelectRipItems(titles, QStringLiteral("5@00:00:01-00:00:04"), items, error));
+    EXPECT_FALSE(SplitRipItems(titles, 2, items, error));
+    EXPECT_EQ(error, QStringLiteral("--split divides whole titles; title 5 is trimmed"));
 }
 
 // --audio, --subtitle and --angle choose on every item, as the window's boxes do.
@@ -310,6 +360,14 @@ TEST(RipPreferences, RememberedChoices)
     EXPECT_EQ(PreferredRoad(prefs), TRoad::TwoStage);
     WriteFile(prefs, "[Main]\r\nProfile=99\r\n");
     EXPECT_EQ(PreferredProfileName(prefs, kShippedProfiles), QString());
+
+    for (const auto &[text, number] :
+         {std::pair{"", 1}, std::pair{"[Main]\r\nFirst Episode=7\r\n", 7},
+          std::pair{"[Main]\r\nFirst Episode=0\r\n", 1}, std::pair{"[Main]\r\nFirst Episode=x\r\n", 1},
+          std::pair{"[Default]\r\nFirst Episode=9\r\n", 1}}) {
+        WriteFile(prefs, text);
+        EXPECT_EQ(PreferredFirstEpisode(prefs), number) << text;
+    }
 }
 
 TEST(RipTerminal, QuestionReadsYesOrNo)

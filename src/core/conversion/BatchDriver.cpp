@@ -78,10 +78,10 @@ qint64 TBatchDriver::WorkRoomNeeded(double seconds, const QString &videoBitrate)
 
 QString TBatchDriver::OutputPathFor(const QString &outputFolder, const QString &nameTemplate,
                                     const QString &volumeName, const TBatchItem &item,
-                                    const QString &extension, const QDate &date)
+                                    const QString &extension, const QDate &date, int firstEpisode)
 {
     return AddTrailingBackslash(outputFolder) +
-           OutputFileName(nameTemplate, item.Item, item.Title, volumeName, extension, date);
+           OutputFileName(nameTemplate, item.Item, item.Title, volumeName, extension, date, firstEpisode);
 }
 
 QString TBatchDriver::ConvertingHint(const QString &volumeName, const TaskItem &item,
@@ -125,7 +125,7 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     QHash<QString, QString> itemOfName;
     for (const TBatchItem &b : request.Items) {
         const QString name = OutputFileName(request.NameTemplate, b.Item, b.Title, request.VolumeName,
-                                            request.OutputExtension, request.NameDate);
+                                            request.OutputExtension, request.NameDate, request.FirstEpisode);
         const QString itemName = b.Item.OutputName;
         const auto earlier = itemOfName.constFind(name);
         if (earlier != itemOfName.constEnd() && earlier.value() != itemName) {
@@ -269,7 +269,7 @@ void TBatchDriver::NextItem()
         m_view.ShowProgress(start);
 
         m_outputPath = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, current,
-                                     m_request.OutputExtension, m_request.NameDate);
+                                     m_request.OutputExtension, m_request.NameDate, m_request.FirstEpisode);
         m_partialPath.clear();
         const QString refusal = RefusalBeforeStart();
         if (!refusal.isEmpty()) {

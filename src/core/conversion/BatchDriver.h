@@ -74,6 +74,7 @@ struct TBatchRequest
     int ProgressIntervalMs = 200; // the least time between two progress reports of a run
     // The free bytes of a folder's file system; empty: asked of the system.
     std::function<qint64(const QString &folder)> FreeBytes;
+    int FirstEpisode = 1; // what {episode} numbers the disc's first episode
 };
 
 struct TBatchSummary;
@@ -189,7 +190,7 @@ public:
     // of it (see OutputFileName.h) + extension.
     static QString OutputPathFor(const QString &outputFolder, const QString &nameTemplate,
                                  const QString &volumeName, const TBatchItem &item, const QString &extension,
-                                 const QDate &date);
+                                 const QDate &date, int firstEpisode = 1);
     // With the default names: "Converting: " + volume (first 15 characters +
     // "..." when longer than 18) + "-" + OutputName + extension. With a name
     // template of the user's: "Converting: " + the output file's name.

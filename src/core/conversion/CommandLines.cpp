@@ -257,11 +257,13 @@ bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, 
         if (untrimmedEnd && title.ExactLength > 0)
             span.End = title.ExactLength;
     } else if (item.Number >= 1 && item.Number <= chapters.size()) {
+        // A part of a split title ends with its last chapter.
+        const int last = std::clamp(item.LastChapter, item.Number, int(chapters.size()));
         if (untrimmedStart)
             span.Start = chapters.at(item.Number - 1);
         if (untrimmedEnd) {
-            if (item.Number < chapters.size())
-                span.End = chapters.at(item.Number);
+            if (last < chapters.size())
+                span.End = chapters.at(last);
             else if (title.ExactLength > 0)
                 span.End = title.ExactLength;
         }

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 QString TwoDigits(int number)
@@ -293,8 +295,24 @@ QList<TTitleNode> LoadDvdTitles(const QString &folderIn, const TProgressCallback
         titles[i].title.DuplicateOf = verdicts[i].DuplicateOf;
         titles[i].title.Suspect = verdicts[i].Suspect;
         titles[i].title.MainFeature = verdicts[i].MainFeature;
+        titles[i].title.PlayAllOf = verdicts[i].PlayAllOf;
+        titles[i].title.Episode = verdicts[i].Episode;
     }
     return titles;
+}
+
+QList<int> TitlesToCheck(const QList<TTitleNode> &titles)
+{
+    QList<int> episodes;
+    for (int t = 0; t < titles.size(); ++t)
+        if (titles[t].title.Episode > 0)
+            episodes.append(t);
+    std::stable_sort(episodes.begin(), episodes.end(),
+                     [&](int a, int b) { return titles[a].title.Episode < titles[b].title.Episode; });
+    if (!episodes.isEmpty())
+        return episodes;
+    const int longest = CheckLongestTitle(titles);
+    return longest >= 0 ? QList<int>{longest} : QList<int>();
 }
 
 int CheckLongestTitle(const QList<TTitleNode> &titles)

@@ -68,3 +68,7 @@ QList<TaskItem> AddChapterNodes(const TProgramChain &chain, int titleNumber);
 // neither a duplicate nor a suspected fake, see JudgeTitles); without one the
 // longest readable title, the first of equals; -1 when none.
 int CheckLongestTitle(const QList<TTitleNode> &titles);
+
+// The titles the open checks: on a series disc its episodes, in their order;
+// otherwise the one CheckLongestTitle gives; none when no title can be read.
+QList<int> TitlesToCheck(const QList<TTitleNode> &titles);

@@ -25,6 +25,8 @@ struct TTitleVerdict
     int DuplicateOf = 0; // the earlier title (from 1) that plays exactly the same cells; 0: none
     QString Suspect;     // why the title looks like a fake; empty when it does not
     bool MainFeature = false;
+    QList<int> PlayAllOf; // the titles (from 1) a "play all" title plays one after the other; empty: none
+    int Episode = 0;      // on a series disc, the title's place (from 1) among the episodes; 0: none
 };
 
 // One verdict per title, in the same order:
@@ -33,7 +35,15 @@ struct TTitleVerdict
 // - a title whose cells jump backwards on the disc or that plays a cell twice
 //   is suspect (a title playing the main feature's cells in another order
 //   jumps backwards somewhere, the main feature's own cells running forward);
-// - the main feature is the longest title that is neither; among equals the
-//   one with the most chapters, then the first. No title is the main feature
-//   when every title is a duplicate or suspect (or none can be read).
+// - a title whose cells are exactly those of two or more other titles of its
+//   set, one after the other, is a "play all" of them (each of them clean, none
+//   twice: a title playing one piece twice stays suspect);
+// - when a "play all" covers titles of about the same length (the shortest at
+//   least half the longest), the disc holds a series: those titles are its
+//   episodes, numbered in the "play all"'s order (the "play all" covering the
+//   most titles, then the first, decides);
+// - the main feature is the first episode on a series disc; otherwise the
+//   longest title that is none of the above; among equals the one with the
+//   most chapters, then the first. No title is the main feature when every
+//   title is a duplicate, suspect or a "play all" (or none can be read).
 QList<TTitleVerdict> JudgeTitles(const QList<TTitleCells> &titles);

@@ -34,6 +34,7 @@ TBatchRequest DefaultBatchRequest(const TSession &session)
     r.OutputExtension = session.OutputExtension;
     r.VolumeName = session.DVDInfo.VolumeName;
     r.NameTemplate = session.NameTemplate;
+    r.FirstEpisode = session.FirstEpisode;
     r.NameDate = QDate::currentDate();
     r.VideoTsPath = session.DVDInfo.VideoTsPath;
     r.FrameRate = session.DVDInfo.FrameRate;

@@ -29,6 +29,7 @@ struct TSession
     QString WorkDir;         // the work (temp) folder
     QString NameTemplate;    // the Settings dialog's output name template; empty: the default names
     TDVDInformation DVDInfo;
+    int FirstEpisode = 1; // the Settings dialog's number of a disc's first episode ({episode})
 
     // The preferences file: beside the program, or in the user's configuration folder.
     QString PreferencesPath() const

@@ -6,7 +6,7 @@
 
 namespace {
 
-enum class TToken { Volume, Title, Chapter, Angle, Audio, Date };
+enum class TToken { Volume, Title, Chapter, Angle, Audio, Date, Episode };
 
 struct TTokenName
 {
@@ -15,8 +15,9 @@ struct TTokenName
 };
 
 constexpr TTokenName kTokens[] = {
-    {"volume", TToken::Volume}, {"title", TToken::Title}, {"chapter", TToken::Chapter},
-    {"angle", TToken::Angle},   {"audio", TToken::Audio}, {"date", TToken::Date},
+    {"volume", TToken::Volume},   {"title", TToken::Title}, {"chapter", TToken::Chapter},
+    {"angle", TToken::Angle},     {"audio", TToken::Audio}, {"date", TToken::Date},
+    {"episode", TToken::Episode},
 };
 
 // A piece of the template between two separators: literal text and tokens.
@@ -139,6 +140,8 @@ QString ValueOf(TToken token, const TNameFields &f)
         return f.Audio;
     case TToken::Date:
         return f.Date.isValid() ? f.Date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    case TToken::Episode:
+        return f.Episode > 0 ? TwoDigits(f.Episode) : QString();
     }
     return QString();
 }
@@ -200,7 +203,7 @@ QString NameTemplateError(const QString &nameTemplate)
 }
 
 TNameFields NameFieldsOf(const TaskItem &item, const TaskItem &title, const QString &volumeName,
-                         const QDate &date)
+                         const QDate &date, int firstEpisode)
 {
     TNameFields f;
     f.Volume = volumeName;
@@ -216,6 +219,7 @@ TNameFields NameFieldsOf(const TaskItem &item, const TaskItem &title, const QStr
         letters = letters && c.isLetter();
     f.Audio = letters ? code : QString();
     f.Date = date;
+    f.Episode = item.Episode > 0 ? firstEpisode + item.Episode - 1 : 0;
     return f;
 }
 
@@ -234,13 +238,15 @@ QString NameFromTemplate(const QString &nameTemplate, const TNameFields &fields)
 }
 
 QString OutputFileName(const QString &nameTemplate, const TaskItem &item, const TaskItem &title,
-                       const QString &volumeName, const QString &extension, const QDate &date)
+                       const QString &volumeName, const QString &extension, const QDate &date,
+                       int firstEpisode)
 {
     // The default names are the items' own: whatever gave an item its
     // OutputName (the open, a test disc's rewrite) still names its file.
     if (nameTemplate.isEmpty() || nameTemplate == DefaultNameTemplate())
         return Contained(OutputFilePrefix(volumeName) + item.OutputName) + extension;
-    return NameFromTemplate(nameTemplate, NameFieldsOf(item, title, volumeName, date)) + extension;
+    return NameFromTemplate(nameTemplate, NameFieldsOf(item, title, volumeName, date, firstEpisode)) +
+           extension;
 }
 
 QString SanitizeVolumeName(const QString &volumeName)

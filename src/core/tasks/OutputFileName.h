@@ -11,7 +11,9 @@ struct TaskItem;
 //
 // A template is text with tokens: {volume}, {title} ('01'), {chapter} ('02',
 // empty for a title), {angle} (the chosen angle, empty for a title of one
-// angle), {audio} (the chosen track's language code) and {date} ('2024-05-31').
+// angle), {audio} (the chosen track's language code), {date} ('2024-05-31')
+// and {episode} ('03': an episode of a series disc or a part of a split
+// title, counted from the first episode number; empty for any other item).
 // The template is cut into pieces at its "-" and "_" (blanks around them
 // belong to the separator); a piece whose tokens all come out empty is left
 // out with its separator, words and all, so "Title{title}-Chapter{chapter}"
@@ -34,11 +36,14 @@ struct TNameFields
     int Angle = 0;   // 1-based; 0 when the title has only one angle
     QString Audio;   // language code, empty when unknown
     QDate Date;
+    int Episode = 0; // 0 when the item is no episode
 };
 
 // The fields of `item`, whose title is `title` (the item itself for a title).
+// The disc's first episode is numbered `firstEpisode` (the second disc of a
+// season goes on where the first ended).
 TNameFields NameFieldsOf(const TaskItem &item, const TaskItem &title, const QString &volumeName,
-                         const QDate &date);
+                         const QDate &date, int firstEpisode = 1);
 
 // The file name without extension. It never leaves the output folder: "/"
 // and NUL become "_", and so does a leading "."; a template that is invalid
@@ -48,7 +53,8 @@ QString NameFromTemplate(const QString &nameTemplate, const TNameFields &fields)
 // The whole file name (no folder): NameFromTemplate + extension; for the
 // default template, [volume "-"] + the item's OutputName + extension.
 QString OutputFileName(const QString &nameTemplate, const TaskItem &item, const TaskItem &title,
-                       const QString &volumeName, const QString &extension, const QDate &date);
+                       const QString &volumeName, const QString &extension, const QDate &date,
+                       int firstEpisode = 1);
 
 // The volume name made fit to be part of a file name: every "/" and every NUL
 // character becomes "_". Everything else is kept as typed.

@@ -55,4 +55,13 @@ struct TaskItem
     // Titles only: why the title cannot be read (its set or program chain is
     // damaged or missing); such a title cannot be checked. Empty when it can.
     QString Error;
+    // Titles only: the titles (from 1) that a "play all" title plays one
+    // after the other; empty for any other title.
+    QList<int> PlayAllOf;
+    // The item's place (from 1) among the disc's episodes: a title on a
+    // series disc, or a part of a title split into groups of chapters; 0: none.
+    int Episode = 0;
+    // A part of a split title: it spans the chapters from Number to
+    // LastChapter. 0 for a plain chapter and for a title.
+    int LastChapter = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/tasks/TaskModel.h"
 
 #include "core/tasks/OutputFileName.h"
+#include "core/tasks/TitleParts.h"
 
 struct TTaskModel::TNode
 {
@@ -12,7 +13,16 @@ struct TTaskModel::TNode
 
 namespace {
 constexpr int kColumnWidths[TTaskModel::ColumnCount] = {175, 80, 80, 200, 10};
+
+// "Title01 + Title02 + Title03": the titles a "play all" title plays.
+QString PlayAllText(const QList<int> &titles)
+{
+    QStringList names;
+    for (const int t : titles)
+        names << QStringLiteral("Title%1").arg(t, 2, 10, QLatin1Char('0'));
+    return names.join(QStringLiteral(" + "));
 }
+} // namespace
 
 TTaskModel::TTaskModel(QObject *parent) : QAbstractItemModel(parent) {}
 
@@ -193,14 +203,16 @@ bool TTaskModel::RunCheckCommand(CheckCommand command, const TProgress &progress
         const int level = node->Parent ? 1 : 0;
         switch (command) {
         case CheckCommand::AllTitlesAndChapters:
-            node->Item.Checked = true;
+            // The parts of a split title play the same chapters again.
+            if (node->Item.LastChapter == 0)
+                node->Item.Checked = true;
             break;
         case CheckCommand::AllTitles:
             if (level == 0)
                 node->Item.Checked = true;
             break;
         case CheckCommand::AllChapters:
-            if (level == 1)
+            if (level == 1 && node->Item.LastChapter == 0)
                 node->Item.Checked = true;
             break;
         case CheckCommand::UncheckAll:
@@ -210,6 +222,43 @@ bool TTaskModel::RunCheckCommand(CheckCommand command, const TProgress &progress
         if (!node->Item.Error.isEmpty())
             node->Item.Checked = false;
         RowChanged(node);
+    }
+    return true;
+}
+
+bool TTaskModel::SplitTitle(const QModelIndex &index, int chaptersPerPart)
+{
+    TNode *title = NodeOf(TitleIndexOf(index));
+    if (!title)
+        return false;
+    QList<TaskItem> chapters;
+    for (const auto &child : title->Children)
+        if (child->Item.LastChapter == 0)
+            chapters.append(child->Item);
+    if (chapters.isEmpty() || !title->Item.Error.isEmpty())
+        return false;
+
+    const int kept = int(chapters.size());
+    const int count = int(title->Children.size());
+    if (count > kept) {
+        beginRemoveRows(IndexOfNode(title), kept, count - 1);
+        title->Children.resize(size_t(kept));
+        endRemoveRows();
+    }
+    const QList<TaskItem> parts = SplitTitleIntoParts(title->Item, chapters, chaptersPerPart);
+    if (!parts.isEmpty()) {
+        beginInsertRows(IndexOfNode(title), kept, kept + int(parts.size()) - 1);
+        for (const TaskItem &part : parts) {
+            auto child = std::make_unique<TNode>();
+            child->Item = part;
+            child->Item.Checked = true;
+            child->Parent = title;
+            child->Row = static_cast<int>(title->Children.size());
+            title->Children.push_back(std::move(child));
+        }
+        endInsertRows();
+        title->Item.Checked = false;
+        RowChanged(title);
     }
     return true;
 }
@@ -272,7 +321,7 @@ void TTaskModel::ItemChanged(const TaskItem *item)
 void TTaskModel::SetNaming(const TNaming &naming)
 {
     if (naming.NameTemplate == m_naming.NameTemplate && naming.VolumeName == m_naming.VolumeName &&
-        naming.Extension == m_naming.Extension)
+        naming.Extension == m_naming.Extension && naming.FirstEpisode == m_naming.FirstEpisode)
         return;
     m_naming = naming;
     RefreshAll();
@@ -296,6 +345,10 @@ QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int 
                    QStringLiteral("  = Title%1").arg(item.DuplicateOf, 2, 10, QLatin1Char('0'));
         if (!item.Suspect.isEmpty())
             return item.DisplayName + QStringLiteral("  (suspect)");
+        if (!item.PlayAllOf.isEmpty())
+            return item.DisplayName + QStringLiteral("  = ") + PlayAllText(item.PlayAllOf);
+        if (item.Episode > 0 && item.IsTitle)
+            return item.DisplayName + QStringLiteral("  (episode %1)").arg(item.Episode);
         return item.DisplayName;
     case colStart:
         // The comparison is exact: any trim at all is marked.
@@ -305,7 +358,7 @@ QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int 
         return item.TrimEnd != item.DiscEnd ? item.TrimEndText + QStringLiteral(" ]") : item.TrimEndText;
     case colOutputFile:
         return OutputFileName(naming.NameTemplate, item, title, naming.VolumeName, naming.Extension,
-                              QDate::currentDate());
+                              QDate::currentDate(), naming.FirstEpisode);
     default:
         return QString();
     }
@@ -371,6 +424,12 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
                 .arg(item.DuplicateOf, 2, 10, QLatin1Char('0'));
         if (index.column() == colTitle && !item.Suspect.isEmpty())
             return QStringLiteral("Probably not the film but a decoy: %1.").arg(item.Suspect);
+        if (index.column() == colTitle && !item.PlayAllOf.isEmpty())
+            return QStringLiteral("A \"play all\" title: it plays %1 one after the other.")
+                .arg(PlayAllText(item.PlayAllOf));
+        if (index.column() == colTitle && item.Episode > 0 && item.IsTitle)
+            return ColumnText(item, title, colTitle, m_naming) +
+                   QStringLiteral(": episode %1 of the series on this disc").arg(item.Episode);
         if (index.column() == colTitle && item.MainFeature)
             return ColumnText(item, title, colTitle, m_naming) + QStringLiteral(" (the main feature)");
         if (index.column() == colTitle || index.column() == colOutputFile)

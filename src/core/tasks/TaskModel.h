@@ -75,6 +75,11 @@ public:
     void SetAudioIndex(const QModelIndex &index, int position, const TProgress &progress = {});
     void SetSubtitleIndex(const QModelIndex &index, int position, const TProgress &progress = {});
     void SetAngleIndex(const QModelIndex &index, int position, const TProgress &progress = {});
+    // Splits the title of `index` into parts of `chaptersPerPart` chapters
+    // (see TitleParts.h), shown after its chapters and checked in its place;
+    // a split made before is replaced, and 0 only removes it. False when the
+    // title has no chapters to split.
+    bool SplitTitle(const QModelIndex &index, int chaptersPerPart);
     // Tells the views that a record was changed from outside (trimmed times).
     void ItemChanged(const QModelIndex &index);
     void ItemChanged(const TaskItem *item);
@@ -88,6 +93,7 @@ public:
         QString NameTemplate;
         QString VolumeName;
         QString Extension;
+        int FirstEpisode = 1; // what {episode} numbers the disc's first episode
     };
     // Takes new naming; the views are told when it differs.
     void SetNaming(const TNaming &naming);

@@ -30,8 +30,8 @@ void TMainForm::SetVolumeName(const QString &volumeName)
 
 void TMainForm::UpdateNaming()
 {
-    m_tasks->Model()->SetNaming(
-        {m_session.NameTemplate, m_session.DVDInfo.VolumeName, m_session.OutputExtension});
+    m_tasks->Model()->SetNaming({m_session.NameTemplate, m_session.DVDInfo.VolumeName,
+                                 m_session.OutputExtension, m_session.FirstEpisode});
 }
 
 void TMainForm::pmiDVDVolumeClick()

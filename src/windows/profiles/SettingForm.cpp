@@ -13,10 +13,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShowEvent>
+#include <QSpinBox>
 #include <QStyle>
 
 namespace {
@@ -140,7 +142,7 @@ QWidget *TSettingForm::BuildGeneralPage()
     connect(chkRunCommand, &QCheckBox::toggled, edtCommand, &QWidget::setEnabled);
 
     gpbOverWrite = Named(new QGroupBox(QStringLiteral("Output File Overwrite"), page), "gpbOverWrite");
-    gpbOverWrite->setGeometry(12, 262, 353, 112);
+    gpbOverWrite->setGeometry(12, 256, 353, 104);
     rdbAsk = Named(new QRadioButton(QStringLiteral("Ask Me"), gpbOverWrite), "rdbAsk");
     rdbAsk->setGeometry(16, 26, 320, 21);
     rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), "rdbOverWrite");
@@ -150,9 +152,9 @@ QWidget *TSettingForm::BuildGeneralPage()
     rdbRename->setGeometry(16, 78, 320, 21);
     rdbAsk->setChecked(true);
 
-    Caption(page, QStringLiteral("Conversion:"), 12, 390, 150);
+    Caption(page, QStringLiteral("Conversion:"), 12, 366, 150);
     cmbRoad = Named(new QComboBox(page), "cmbRoad");
-    cmbRoad->setGeometry(100, 388, 265, 22);
+    cmbRoad->setGeometry(100, 364, 265, 22);
     cmbRoad->addItems({QStringLiteral("Two stages (MEncoder + FFmpeg)"),
                        QStringLiteral("Direct (FFmpeg only, one encode)")});
     cmbRoad->setToolTip(QStringLiteral(
@@ -160,9 +162,9 @@ QWidget *TSettingForm::BuildGeneralPage()
         "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
         "file,\nand the chosen camera angle."));
 
-    Caption(page, QStringLiteral("File Names:"), 12, 424, 86);
+    Caption(page, QStringLiteral("File Names:"), 12, 396, 86);
     edtNameTemplate = Named(new QLineEdit(page), "edtNameTemplate");
-    edtNameTemplate->setGeometry(100, 422, 265, 21);
+    edtNameTemplate->setGeometry(100, 394, 265, 21);
     edtNameTemplate->setPlaceholderText(DefaultNameTemplate());
     edtNameTemplate->setToolTip(
         QStringLiteral("The names of the output files, without the extension. Tokens:\n"
@@ -170,9 +172,26 @@ QWidget *TSettingForm::BuildGeneralPage()
                        "{chapter}  the chapter number, 02 (empty for a title)\n"
                        "{angle}  the chosen camera angle (empty when the title has one)\n"
                        "{audio}  the chosen audio track's language, en\n{date}  today, 2024-05-31\n"
+                       "{episode}  the episode of a series disc, 03, counted from the first episode number\n"
                        "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
     labNameExample = Named(new QLabel(page), "labNameExample");
-    labNameExample->setGeometry(100, 445, 265, 18);
+    labNameExample->setGeometry(100, 416, 265, 18);
+
+    // The second disc of a season goes on where the first ended.
+    auto *episodeRow = new QWidget(page);
+    episodeRow->setGeometry(12, 436, 353, 26);
+    auto *episodeLayout = new QHBoxLayout(episodeRow);
+    episodeLayout->setContentsMargins(0, 0, 0, 0);
+    auto *labFirstEpisode = new QLabel(tr("First episode number:"), episodeRow);
+    spnFirstEpisode = Named(new QSpinBox(episodeRow), "spnFirstEpisode");
+    spnFirstEpisode->setRange(1, MaxFirstEpisode);
+    spnFirstEpisode->setToolTip(
+        tr("What {episode} numbers the first episode of a series disc. For the "
+           "second disc of a season, the number after the first disc's last episode."));
+    labFirstEpisode->setBuddy(spnFirstEpisode);
+    episodeLayout->addWidget(labFirstEpisode);
+    episodeLayout->addWidget(spnFirstEpisode);
+    episodeLayout->addStretch(1);
     labNameExample->setTextFormat(Qt::PlainText);
     connect(edtNameTemplate, &QLineEdit::textChanged, this, &TSettingForm::UpdateNameExample);
     return page;
@@ -232,6 +251,7 @@ void TSettingForm::ShowChoices(const TPreferences::TGeneral &g)
     SetOverwriteChoice(g.Ask, g.Overwrite);
     SetRoadChoice(g.Conversion);
     edtNameTemplate->setText(g.NameTemplate);
+    spnFirstEpisode->setValue(ValidFirstEpisode(g.FirstEpisode));
 }
 
 bool TSettingForm::SavePreferences(QString *error)
@@ -268,6 +288,7 @@ TPreferences::TGeneral TSettingForm::Choices() const
     g.Overwrite = rdbOverWrite->isChecked();
     g.Conversion = RoadChoice();
     g.NameTemplate = edtNameTemplate->text();
+    g.FirstEpisode = spnFirstEpisode->value();
     return g;
 }
 
@@ -411,6 +432,7 @@ void TSettingForm::FormCreate()
     // loading changes nothing in it.
     LoadPreferences(false);
     m_session.NameTemplate = edtNameTemplate->text();
+    m_session.FirstEpisode = spnFirstEpisode->value();
 }
 
 void TSettingForm::showEvent(QShowEvent *event)
@@ -490,6 +512,7 @@ void TSettingForm::btnOKClick()
         return;
     }
     m_session.NameTemplate = edtNameTemplate->text();
+    m_session.FirstEpisode = spnFirstEpisode->value();
     Q_EMIT ProfileSaved(name);
     Q_EMIT PreferencesSaved();
     close();

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -69,6 +70,7 @@ public:
     QComboBox *cmbRoad = nullptr;         // the conversion road: two stages or direct
     QLineEdit *edtNameTemplate = nullptr; // the output name template, the session's NameTemplate after OK
     QLabel *labNameExample = nullptr;     // what the template makes of a sample chapter, or why it cannot
+    QSpinBox *spnFirstEpisode = nullptr;  // what {episode} numbers a disc's first episode
 
     // The road chosen: "two-stage" or "direct", as Preferences.ini keeps it.
     QString RoadChoice() const;

@@ -38,6 +38,13 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
     connect(pmiTrimTime, &QAction::triggered, this, &TTaskPanel::trimRequested);
     connect(pmiDVDVolume, &QAction::triggered, this, &TTaskPanel::volumeRequested);
     connect(pmiHideDecoys, &QAction::toggled, this, &TTaskPanel::ApplyHiddenTitles);
+    connect(pmiSplit, &QMenu::triggered, this,
+            [this](QAction *action) { SplitFocusedTitle(action->data().toInt()); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] {
+        const TaskItem *title = FocusedTitle();
+        pmiSplit->menuAction()->setEnabled(title && title->Error.isEmpty() &&
+                                           m_model->rowCount(m_model->TitleIndexOf(FocusedIndex())) > 0);
+    });
     connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
             m_titleColumnWidth = width;
@@ -87,8 +94,14 @@ void TTaskPanel::BuildPopupMenu()
     pmiTrimTime->setObjectName(QStringLiteral("pmiTrimTime"));
     pmiDVDVolume = PopupMenu1->addAction(QStringLiteral("Change DVD Volume"));
     pmiDVDVolume->setObjectName(QStringLiteral("pmiDVDVolume"));
+    // A series disc may hold its episodes as groups of chapters of one title.
+    pmiSplit = Named(PopupMenu1->addMenu(tr("Split into items of N chapters")), "pmiSplit");
+    for (int n = 1; n <= 8; ++n)
+        pmiSplit->addAction(tr("%n chapter(s) each", nullptr, n))->setData(n);
+    pmiSplit->addSeparator();
+    pmiSplit->addAction(tr("No split"))->setData(0);
     PopupMenu1->addSeparator();
-    pmiHideDecoys = PopupMenu1->addAction(QStringLiteral("Hide duplicates and suspect titles"));
+    pmiHideDecoys = PopupMenu1->addAction(tr("Hide duplicates, suspect and \"play all\" titles"));
     pmiHideDecoys->setObjectName(QStringLiteral("pmiHideDecoys"));
     pmiHideDecoys->setCheckable(true);
 }
@@ -118,9 +131,10 @@ bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
     m_model->Clear();
     for (const TTitleNode &node : titles)
         m_model->AddTitle(node.title, node.chapters);
-    const int longest = CheckLongestTitle(titles);
-    if (longest >= 0 && longest < m_model->TitleCount())
-        m_model->SetChecked(m_model->index(longest, 0), true);
+    // The main feature, or every episode of a series disc.
+    for (const int t : TitlesToCheck(titles))
+        if (t < m_model->TitleCount())
+            m_model->SetChecked(m_model->index(t, 0), true);
 
     const bool any = !m_model->IsEmpty();
     if (any) {
@@ -173,6 +187,16 @@ void TTaskPanel::RestoreTitleColumnWidth(int width)
     }
 }
 
+bool TTaskPanel::SplitFocusedTitle(int chaptersPerItem)
+{
+    const QModelIndex title = m_model->TitleIndexOf(FocusedIndex());
+    if (!m_model->SplitTitle(title, chaptersPerItem))
+        return false;
+    if (chaptersPerItem > 0)
+        ltvTask->expand(title);
+    return true;
+}
+
 bool TTaskPanel::HidesDecoys() const
 {
     return pmiHideDecoys->isChecked();
@@ -189,7 +213,9 @@ void TTaskPanel::ApplyHiddenTitles()
     for (int row = 0; row < m_model->TitleCount(); ++row) {
         const TaskItem *title = m_model->Item(m_model->index(row, 0));
         // The checked title stays in view: hiding it would hide what Start converts.
-        const bool decoy = title && !title->Checked && (title->DuplicateOf > 0 || !title->Suspect.isEmpty());
+        const bool decoy =
+            title && !title->Checked &&
+            (title->DuplicateOf > 0 || !title->Suspect.isEmpty() || !title->PlayAllOf.isEmpty());
         ltvTask->setRowHidden(row, QModelIndex(), hide && decoy);
     }
 }

@@ -54,6 +54,10 @@ public:
     int TitleColumnWidth() const { return m_titleColumnWidth; }
     // A remembered width; one out of reason is ignored.
     void RestoreTitleColumnWidth(int width);
+    // Splits the focused node's title into items of that many chapters, shown
+    // below its chapters and checked in its place; 0 removes the split. False
+    // when there is no title with chapters to split.
+    bool SplitFocusedTitle(int chaptersPerItem);
     // Whether the titles that copy another or look like fakes are hidden.
     bool HidesDecoys() const;
     void SetHideDecoys(bool hide);
@@ -63,7 +67,8 @@ public:
     QLabel *labSub = nullptr;
     QLabel *labAngle = nullptr;
     QAction *pmiOpenImage = nullptr;
-    QAction *pmiHideDecoys = nullptr; // "Hide duplicates and suspect titles", checkable
+    QAction *pmiHideDecoys = nullptr; // "Hide duplicates, suspect and "play all" titles", checkable
+    QMenu *pmiSplit = nullptr;        // "Split into items of N chapters": N from 1 to 8, or no split
 
 Q_SIGNALS:
     void openDvdRequested();
