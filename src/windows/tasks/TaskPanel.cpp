@@ -97,7 +97,7 @@ void TTaskPanel::BuildPopupMenu()
     // A series disc may hold its episodes as groups of chapters of one title.
     pmiSplit = Named(PopupMenu1->addMenu(tr("Split into items of N chapters")), "pmiSplit");
     for (int n = 1; n <= 8; ++n)
-        pmiSplit->addAction(tr("%n chapter(s) each", nullptr, n))->setData(n);
+        pmiSplit->addAction(n == 1 ? tr("1 chapter each") : tr("%1 chapters each").arg(n))->setData(n);
     pmiSplit->addSeparator();
     pmiSplit->addAction(tr("No split"))->setData(0);
     PopupMenu1->addSeparator();
