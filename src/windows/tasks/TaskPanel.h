@@ -64,6 +64,9 @@ public:
     QLabel *labAngle = nullptr;
     QAction *pmiOpenImage = nullptr;
     QAction *pmiHideDecoys = nullptr; // "Hide duplicates and suspect titles", checkable
+    // "3 titles hidden" while titles are hidden, else hidden itself; a link
+    // that shows them. The window places it.
+    QLabel *labHiddenTitles = nullptr;
 
 Q_SIGNALS:
     void openDvdRequested();
