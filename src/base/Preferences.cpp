@@ -28,6 +28,8 @@ const QString kProfile = QStringLiteral("Profile");
 const QString kTitleColumnWidth = QStringLiteral("Title Column Width");
 const QString kLastDiscFolder = QStringLiteral("Last Disc Folder");
 const QString kHideDecoyTitles = QStringLiteral("Hide Decoy Titles");
+const QString kWindowGeometry = QStringLiteral("Window Geometry");
+const QString kWindowMaximized = QStringLiteral("Window Maximized");
 
 const QString kVersion = QStringLiteral("Version");
 const QString kFirstUse = QStringLiteral("FirstUse");
@@ -115,6 +117,8 @@ TPreferences::TWindow TPreferences::Window(const QString &defaultOutputPath) con
     w.TitleColumnWidth = ini.ReadInteger(kMain, kTitleColumnWidth, 0);
     w.LastDiscFolder = ini.ReadString(kMain, kLastDiscFolder, QString());
     w.HideDecoyTitles = ini.ReadBool(kMain, kHideDecoyTitles, false);
+    w.Geometry = ini.ReadString(kMain, kWindowGeometry, QString());
+    w.Maximized = ini.ReadBool(kMain, kWindowMaximized, false);
     return w;
 }
 
@@ -130,6 +134,9 @@ bool TPreferences::SaveWindow(const TWindow &w, QString *error) const
         written = ini.WriteBool(kMain, kHideDecoyTitles, true);
     else if (written && ini.ReadBool(kMain, kHideDecoyTitles, false))
         written = ini.WriteBool(kMain, kHideDecoyTitles, false);
+    if (written && !w.Geometry.isEmpty())
+        written = ini.WriteString(kMain, kWindowGeometry, w.Geometry) &&
+                  ini.WriteBool(kMain, kWindowMaximized, w.Maximized);
     if (!written && error)
         *error = ini.LastError();
     return written;

@@ -53,6 +53,10 @@ public:
         int TitleColumnWidth = 0;   // 0: the user has set none
         QString LastDiscFolder;     // where Open Dir starts; empty: none yet
         bool HideDecoyTitles = false;
+        // The window's place and size ("x y width height", its frame left
+        // out) and whether it was maximised; empty when not known.
+        QString Geometry;
+        bool Maximized = false;
     };
     // A missing output folder is `defaultOutputPath`.
     TWindow Window(const QString &defaultOutputPath) const;

@@ -30,7 +30,7 @@ private Q_SLOTS:
         QCOMPARE(about.labVersion->text(), QStringLiteral("Version 2.0"));
         QCOMPARE(about.labCopyright->text(), ProgramInfo::CopyrightLine());
         QCOMPARE(about.labVisitWebsite->text(), QStringLiteral("Visit our website"));
-        QCOMPARE(about.Label7->text(), QStringLiteral("More video converting softwares"));
+        QCOMPARE(about.Label7->text(), QStringLiteral("More video converting software"));
         QCOMPARE(about.labMore->text(), QStringLiteral("(More)"));
         QCOMPARE(about.btnOK->geometry(), QRect(376, 284, 75, 25));
 

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -85,13 +86,14 @@ private Q_SLOTS:
         QVERIFY(form.Session().SecondStageToolPath.endsWith(QStringLiteral("ffmpeg")));
     }
 
-    void layoutHasItsFixedSizeAndRegions()
+    void layoutHasItsSizeAndRegions()
     {
         TMainForm form(NewSession(m_dir.path()));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(868, 554));
-        QCOMPARE(form.minimumSize(), form.maximumSize());
+        QCOMPARE(form.minimumSize(), QSize(868, 554));
+        QVERIFY(form.maximumSize().width() > 5000); // it resizes and maximises
         QCOMPARE(Control<QWidget>(form, "panProfile")->width(), 230);
         QCOMPARE(form.Preview()->size(), QSize(230, 205));
         QCOMPARE(form.Hint()->width(), 398);
@@ -124,6 +126,46 @@ private Q_SLOTS:
         for (QAction *action : form.Tasks()->PopupMenu1->actions())
             shown << action->text();
         QCOMPARE(shown, popup);
+    }
+
+    // Made larger, the window gives the room to the tree and the preview; the
+    // rows keep their height, every control stays in its panel; the size and
+    // place are remembered.
+    void resizedTheTreeAndThePreviewTakeTheRoom()
+    {
+        {
+            TMainForm form(NewSession(m_dir.path()));
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            const QSize tree = form.Tasks()->ltvTask->size();
+            const QSize video = form.Preview()->VideoWindow->size();
+            const int rows = Control<QWidget>(form, "panBottomCenter")->height();
+            form.resize(1400, 900);
+            QTRY_COMPARE(form.Tasks()->ltvTask->height(), tree.height() + 900 - 554);
+            QCOMPARE(Control<QWidget>(form, "panBottomCenter")->height(), rows);
+            QVERIFY(form.Tasks()->ltvTask->width() > tree.width() + 300);
+            QVERIFY(form.Preview()->VideoWindow->width() > video.width() + 100);
+            QVERIFY(form.Preview()->VideoWindow->height() > video.height() + 200);
+            QCOMPARE(Control<QWidget>(form, "panbg")->geometry(), form.Tasks()->ltvTask->geometry());
+            QCOMPARE(form.Preview()->TrackBar->width(), form.Preview()->VideoWindow->width() - 4);
+            // The bottom rows reach the new right edge.
+            QCOMPARE(form.Profiles()->bbtnOpen->geometry().right(),
+                     Control<QWidget>(form, "panBottomCenter")->width() - 9);
+            for (QWidget *w : {static_cast<QWidget *>(Control<TPictureButton>(form, "imgStart")),
+                               static_cast<QWidget *>(Control<QToolButton>(form, "SpeedButton3"))}) {
+                const QRect inPanel(w->mapTo(&form, QPoint(0, 0)), w->size());
+                QVERIFY2(form.rect().contains(inPanel), qPrintable(w->objectName()));
+            }
+            form.move(40, 30);
+            QTest::qWait(50);
+            form.close();
+        }
+        TMainForm again(NewSession(m_dir.path()));
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        // As large as it was, unless the screen is smaller.
+        const QSize area = again.screen()->availableGeometry().size();
+        QCOMPARE(again.size(), QSize(1400, 900).boundedTo(area).expandedTo(again.minimumSize()));
     }
 
     void hintPanelSlidesOpenAndClosed()
@@ -296,6 +338,73 @@ private Q_SLOTS:
         Control<QToolButton>(form, "SpeedButton1")->click();
         QVERIFY(shown.isEmpty());
         SetUrlOpener({});
+
+        // The desktop's own opener, xdg-open, is there but fails (exit 3: no
+        // program for it): said as well, once it has ended; one that succeeds says nothing.
+        QTemporaryDir bin;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        const auto writeOpener = [&](int code) {
+            QFile script(opener);
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >>\"$0.log\"\nexit %1\n").arg(code).toUtf8());
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+        writeOpener(3);
+        for (const Case &c : cases) {
+            shown.clear();
+            c.button->click();
+            QTRY_VERIFY2(shown.size() == 1, c.name);
+            QVERIFY2(shown[0].text.contains(c.copied), qPrintable(shown[0].text));
+            QVERIFY2(shown[0].text.contains(QStringLiteral("could not be opened")),
+                     qPrintable(shown[0].text));
+            QCOMPARE(shown[0].owner, &form);
+        }
+        QFile log(opener + QStringLiteral(".log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).split('\n', Qt::SkipEmptyParts),
+                 QStringList({cases[0].copied, cases[1].copied, cases[2].copied}));
+        writeOpener(0);
+        shown.clear();
+        Control<QToolButton>(form, "SpeedButton1")->click();
+        QTest::qWait(500);
+        QVERIFY(shown.isEmpty());
+        qputenv("PATH", path);
+    }
+
+    // A warning that does not wait (the command after a batch failed) while
+    // the user answers a box (the batch's "Complete") shows once that box is
+    // closed, not under it.
+    void aWarningDuringABoxShowsAfterIt()
+    {
+        SetMessageHandler({});
+        TMainForm form(NewSession(m_dir.path()));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const auto shownWarnings = [] {
+            QList<QMessageBox *> boxes;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *box = qobject_cast<QMessageBox *>(w);
+                    box && box->isVisible() && box->text() == "warned")
+                    boxes << box;
+            return boxes;
+        };
+        bool hiddenWhileAnswering = false;
+        QTimer::singleShot(100, [&] {
+            ShowMessageWithoutWaiting(&form, QStringLiteral("Command"), QStringLiteral("warned"),
+                                      QMessageBox::Warning);
+            QApplication::processEvents();
+            hiddenWhileAnswering = shownWarnings().isEmpty();
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        ShowMessage(&form, QStringLiteral("Complete"), QStringLiteral("done"), QMessageBox::Information,
+                    QMessageBox::Ok);
+        QVERIFY(hiddenWhileAnswering);
+        QTRY_COMPARE(shownWarnings().size(), 1);
+        shownWarnings().first()->close();
     }
 
     // Texts shown whole: the Title column fits the titles after an open
@@ -385,15 +494,28 @@ private Q_SLOTS:
             QVERIFY(film.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("(the main feature)")));
 
             QVERIFY(!form.Tasks()->pmiHideDecoys->isChecked());
+            QVERIFY(!form.Tasks()->labHiddenTitles->isVisible());
             form.Tasks()->pmiHideDecoys->trigger();
             for (int row = 0; row < 13; ++row)
                 QCOMPARE(form.Tasks()->ltvTask->isRowHidden(row, QModelIndex()), row != 4);
             form.close();
         }
+        // Hiding is remembered, and said: the window tells that titles are hidden.
         TMainForm again(NewSession(m_dir.path()));
         again.show();
         QVERIFY(again.Tasks()->pmiHideDecoys->isChecked());
+        QVERIFY(!again.Tasks()->labHiddenTitles->isVisible());
         again.OpenDvdFolder(disc);
+        QVERIFY(again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
+        QLabel *note = again.Tasks()->labHiddenTitles;
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral(">12 titles hidden<")), qPrintable(note->text()));
+        QVERIFY(note->width() >= note->sizeHint().width());
+        Q_EMIT note->linkActivated(QStringLiteral("show")); // its link shows them
+        QVERIFY(!again.Tasks()->pmiHideDecoys->isChecked());
+        QVERIFY(!note->isVisible());
+        QVERIFY(!again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
+        again.Tasks()->pmiHideDecoys->trigger();
         QVERIFY(again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
         again.Tasks()->pmiHideDecoys->trigger();
         QVERIFY(!again.Tasks()->ltvTask->isRowHidden(0, QModelIndex()));
@@ -502,12 +624,15 @@ private Q_SLOTS:
         QCOMPARE(form.Profiles()->cmbProfile->width(), 538);
         QCOMPARE(form.Profiles()->bbtnBrowser->x(), 527);
         QCOMPARE(form.Profiles()->edtOutputDir->width(), 455);
-        QCOMPARE(form.Progress()->labCurProgress->x(), 675);
-        QCOMPARE(form.Progress()->labTotalProgress->x(), 675);
-        QCOMPARE(form.Progress()->panCurrentProgress->width(), 570);
-        QCOMPARE(form.Progress()->panTotalProgress->width(), 570);
-        QCOMPARE(form.Progress()->pgbCurrent->width(), 569);
-        QCOMPARE(form.Progress()->pgbTotal->width(), 569);
+        // The percentages at the right edge, "100%" whole; the bars fill the room before them.
+        QLabel *percent = form.Progress()->labCurProgress;
+        QVERIFY(percent->width() >= percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
+        QCOMPARE(percent->geometry().right(), 699);
+        QCOMPARE(form.Progress()->labTotalProgress->geometry().right(), 699);
+        QCOMPARE(form.Progress()->panCurrentProgress->width(), percent->x() - 105);
+        QCOMPARE(form.Progress()->panTotalProgress->width(), percent->x() - 105);
+        QCOMPARE(form.Progress()->pgbCurrent->width(), percent->x() - 106);
+        QCOMPARE(form.Progress()->pgbTotal->width(), percent->x() - 106);
         QCOMPARE(form.Preview()->TrackBar->width(), form.Preview()->VideoWindow->width() - 4);
     }
 

@@ -174,7 +174,10 @@ void ConversionWindowTest::init()
         m_events << QStringLiteral("message:") + request.caption;
         return request.buttons.testFlag(QMessageBox::Yes) ? m_answer : QMessageBox::Ok;
     });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
+    SetUrlOpener([this](const QUrl &url) {
+        openUrl(url);
+        return true;
+    });
 
     m_form = std::make_unique<TMainForm>(NewSession(m_program->path()));
     TMainForm *form = m_form.get();
@@ -201,7 +204,7 @@ void ConversionWindowTest::cleanup()
     m_settings.reset();
     m_form.reset();
     SetMessageHandler({});
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    SetUrlOpener({});
     for (const char *name : {"FAKE_TOOL_PACE", "FAKE_TOOL_STEPS", "FAKE_TOOL_DURATION", "FAKE_TOOL_LOG"})
         qunsetenv(name);
     m_program.reset();
@@ -356,8 +359,8 @@ void ConversionWindowTest::progressOfBothStages()
     QVERIFY(secondStage);
     QVERIFY(secondItemFirstStage);
     QVERIFY(remainingShown);
-    QCOMPARE(hints, (QStringList{QStringLiteral("Converting: -Title01-Chapter01.avi"),
-                                 QStringLiteral("Converting: -Title01-Chapter02.avi")}));
+    QCOMPARE(hints, (QStringList{QStringLiteral("Converting: Title01-Chapter01.avi"),
+                                 QStringLiteral("Converting: Title01-Chapter02.avi")}));
     QCOMPARE(LogCount("mencoder"), 4); // preliminary and first stage for each item
     QCOMPARE(LogCount("ffmpeg"), 2);
 }
@@ -433,8 +436,9 @@ void ConversionWindowTest::keyboardStartsAndStops()
     QTest::keyClick(target, Qt::Key(startKey), Qt::KeyboardModifiers(startModifiers));
     QVERIFY(WaitForCurrent([](int current) { return current > 0; }));
     VerifyBusy();
+    // The focus has gone to Stop, never to "Turn off the computer" (a Space there arms a power-off).
+    QCOMPARE(m_form->focusWidget(), Control<TPictureButton>(*m_form, "imgStop"));
     if (onTheButton) {
-        Control<TPictureButton>(*m_form, "imgStop")->setFocus();
         target = Control<TPictureButton>(*m_form, "imgStop");
     } else {
         target = m_form->focusWidget() ? m_form->focusWidget() : m_form.get();
@@ -482,9 +486,14 @@ void ConversionWindowTest::existingOutputInEachMode()
     QStringList expected;
     if (asked)
         expected << QStringLiteral(
-            "Output File Exists: The output file Title01-Chapter01.avi is already existent.\n"
+            "Output File Exists: The output file Title01-Chapter01.avi already exists.\n"
             "Click \"Yes\" to overwrite it. Click \"No\" to skip this file");
-    expected << QStringLiteral("Complete: ") + kCompleted;
+    // A "No" for the only item converts nothing, and says so.
+    expected << QStringLiteral("Complete: ") +
+                    (asked && !replaced
+                         ? QStringLiteral(
+                               "Nothing was converted: the output file of every item exists and was kept.")
+                         : kCompleted);
     QCOMPARE(Messages(), expected);
     if (asked) {
         QCOMPARE(m_messages.first().icon, QMessageBox::Question);

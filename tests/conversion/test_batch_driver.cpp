@@ -317,14 +317,14 @@ TEST_F(BatchTest, ConvertsEveryItemInOrder)
     EXPECT_EQ(summary.Outcome, TBatchOutcome::Completed);
     EXPECT_EQ(started, QList<int>({0, 1}));
 
-    // "/" in the volume prefix is no folder in the file name; the hint shows the prefix as it is.
+    // "/" in the volume prefix is no folder in the file name; the hint names the file written.
     const QString first = out + "/MY_DISC-Title01.mp4", second = out + "/MY_DISC-Title01-Chapter02.mp4";
     EXPECT_EQ(summary.OutputFiles, QStringList({first, second}));
     EXPECT_TRUE(QFile::exists(first));
     EXPECT_TRUE(QFile::exists(second));
     EXPECT_EQ(view.hints,
-              QStringList({"Preparing to convert. Please wait...", "Converting: MY/DISC-Title01.mp4",
-                           "Converting: MY/DISC-Title01-Chapter02.mp4"}));
+              QStringList({"Preparing to convert. Please wait...", "Converting: MY_DISC-Title01.mp4",
+                           "Converting: MY_DISC-Title01-Chapter02.mp4"}));
     const QString temp = work + "/temp.avi";
     // The second stage writes a hidden file that takes its name once checked.
     EXPECT_EQ(Runs(), QStringList({"fake_mencoder temp.avi", "fake_mencoder " + temp,
@@ -376,9 +376,11 @@ TEST_F(BatchTest, ExistingOutputInEachOverwriteMode)
         bool answer;
         bool stampedExists;
         QString written; // the file the item was converted to; empty: skipped
+        QString said = "The conversion is completed successfully.";
     };
     const QList<Case> cases = {
-        {"ask, no", TOverwriteMode::Ask, false, false, ""},
+        {"ask, no", TOverwriteMode::Ask, false, false, "",
+         "Nothing was converted: the output file of every item exists and was kept."},
         {"ask, yes", TOverwriteMode::Ask, true, false, existing},
         {"overwrite", TOverwriteMode::Overwrite, true, false, existing},
         {"rename", TOverwriteMode::Rename, true, false, stamped},
@@ -405,14 +407,13 @@ TEST_F(BatchTest, ExistingOutputInEachOverwriteMode)
         r.Overwrite = c.mode;
         ASSERT_TRUE(Run(r));
         if (c.mode == TOverwriteMode::Ask) {
-            EXPECT_EQ(
-                view.questions,
-                QStringList({"Output File Exists: The output file MY_DISC-Title01.mp4 is already existent.\n"
-                             "Click \"Yes\" to overwrite it. Click \"No\" to skip this file"}));
+            EXPECT_EQ(view.questions,
+                      QStringList({"Output File Exists: The output file MY_DISC-Title01.mp4 already exists.\n"
+                                   "Click \"Yes\" to overwrite it. Click \"No\" to skip this file"}));
         } else {
             EXPECT_TRUE(view.questions.isEmpty());
         }
-        EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed successfully."}));
+        EXPECT_EQ(view.Texts(), QStringList({c.said}));
         if (c.written.isEmpty()) {
             EXPECT_TRUE(Runs().isEmpty()); // no tool runs for a skipped item
             EXPECT_EQ(summary.Skipped, 1);
@@ -427,6 +428,23 @@ TEST_F(BatchTest, ExistingOutputInEachOverwriteMode)
             EXPECT_EQ(Read(stamped), "keep me");
         }
     }
+
+    // One kept and one converted: both are said.
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+    f.close();
+    view.messages.clear();
+    view.answers = {false};
+    finished = false;
+    TBatchRequest r = Request();
+    r.Overwrite = TOverwriteMode::Ask;
+    ASSERT_TRUE(Run(r));
+    EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed: 1 converted, 1 skipped (their output "
+                                         "files exist and were kept)."}));
+    EXPECT_EQ(Read(existing), "keep me");
 }
 
 TEST_F(BatchTest, StopInEachStageCancels)
@@ -440,6 +458,7 @@ TEST_F(BatchTest, StopInEachStageCancels)
         QDir().mkpath(out);
         view.messages.clear();
         view.events.clear();
+        view.progress.clear();
         finished = false;
         view.onProgress = [&](const TProgressFigures &f) {
             const bool second = f.CurrentPercent > 50 && f.CurrentPercent < 100;
@@ -458,6 +477,11 @@ TEST_F(BatchTest, StopInEachStageCancels)
         const QStringList runs = Runs();
         EXPECT_EQ(runs.size(), inSecondStage ? 3 : 2); // nothing after the stage that was stopped
         EXPECT_TRUE(view.events.endsWith("restore"));
+        // The stopped item's progress stays where it was stopped: no 100 %, no "850 / 850".
+        for (const TProgressFigures &f : view.progress) {
+            EXPECT_LT(f.CurrentPercent, 100);
+            EXPECT_NE(f.TotalPercent, 100);
+        }
         driver.Stop(); // no batch: nothing happens
     }
 }
@@ -964,7 +988,13 @@ TEST(BatchNames, OutputPathAndHint)
         "/rips/A_B_C-Title01-Chapter02.mp4");
     EXPECT_EQ(TBatchDriver::ConvertingHint("MYDISC", item, ".mpg", "{title}_{chapter}", "/rips/01_02.mpg"),
               "Converting: 01_02.mpg");
-    EXPECT_EQ(TBatchDriver::ConvertingHint("", item, ".mpg"), "Converting: -Title01-Chapter02.mpg");
+    EXPECT_EQ(TBatchDriver::ConvertingHint("", item, ".mpg"), "Converting: Title01-Chapter02.mpg");
+    EXPECT_EQ(TBatchDriver::ConvertingHint("", item, ".mpg", names, "/rips/Title01-Chapter02.mpg"),
+              "Converting: Title01-Chapter02.mpg");
+    // A renamed output is named as it is written.
+    EXPECT_EQ(TBatchDriver::ConvertingHint("MYDISC", item, ".mpg", names,
+                                           "/rips/MYDISC-Title01-Chapter02-20240531-101010.mpg"),
+              "Converting: MYDISC-Title01-Chapter02-20240531-101010.mpg");
     EXPECT_EQ(TBatchDriver::ConvertingHint("ABCDEFGHIJKLMNOPQR", item, ".mpg"),
               "Converting: ABCDEFGHIJKLMNOPQR-Title01-Chapter02.mpg");
     EXPECT_EQ(TBatchDriver::ConvertingHint("ABCDEFGHIJKLMNOPQRS", item, ".mpg"),

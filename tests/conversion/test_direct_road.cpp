@@ -214,6 +214,48 @@ TEST(DirectArguments, StreamsCutAndProfile)
               "the subtitle English cannot be found in the disc's stream");
 }
 
+// A disc draws its subtitles on its standard's full picture: on a smaller
+// title picture they are scaled to it, not laid over it and cut off.
+TEST(DirectArguments, SubtitleCanvasOfASmallerPicture)
+{
+    TaskItem title = SixChapterTitle();
+    TaskItem item = ChapterOf(title, 1);
+    item.SubtitleIndex = 1;
+    TDirectRead read;
+    read.FirstChapter = 1;
+    read.Length = 2;
+    TDirectArguments options;
+    options.ConverterOptions = "-vcodec libx264";
+    options.OutputExtension = ".mp4";
+    const struct
+    {
+        const char *size;
+        const char *extension;
+        const char *expected; // in the arguments
+        const char *absent;
+    } cases[] = {
+        {"352x576", ".mp4",
+         "-canvas_size 720x576 -f mpeg -i pipe:0 -filter_complex "
+         "[0:i:0x20]scale=352:576[subtitle];[0:v:0][subtitle]overlay[picture]",
+         nullptr},
+        {"352x240", ".mp4", "-canvas_size 720x480 ", nullptr},
+        {"704x480", ".mp4", "[0:i:0x20]scale=704:480[subtitle];", nullptr},
+        {"720x576", ".mp4", "-filter_complex [0:v:0][0:i:0x20]overlay[picture]", "-canvas_size"},
+        {"352x576", ".mkv", "-canvas_size 720x576 -f mpeg -i pipe:0 ", "-filter_complex"},
+        {"352x576", ".mkv", "-c:s dvdsub -s:s 720x576 -palette", nullptr},
+        {"???", ".mkv", "-c:s copy", "-canvas_size"},
+    };
+    for (const auto &c : cases) {
+        title.PictureSize = c.size;
+        options.OutputExtension = c.extension;
+        const QString text = BuildDirectArguments(item, title, read, options).Arguments.join(' ');
+        EXPECT_TRUE(text.contains(c.expected)) << c.size << c.extension << ": " << text.toStdString();
+        if (c.absent) {
+            EXPECT_FALSE(text.contains(c.absent)) << c.size << c.extension << ": " << text.toStdString();
+        }
+    }
+}
+
 TEST(DirectProgress, OutTimeLinesAndFigures)
 {
     const struct

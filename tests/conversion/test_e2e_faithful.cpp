@@ -272,6 +272,24 @@ TEST_F(FaithfulOutput, DirectRoadBurnsOrKeepsTheChosenSubtitle)
     EXPECT_LT(quint8(shown[2]), 60) << "a player shows it yellow";
 }
 
+// On a half-D1 disc (352x576) the subtitle is drawn on the full 720x576
+// canvas: the direct road scales it onto the picture (x 160-559 of the
+// canvas is x 78-273 of the picture) rather than dropping it.
+TEST_F(FaithfulOutput, DirectRoadBurnsTheSubtitleOfAHalfD1Disc)
+{
+    const QStringList mp4{QStringLiteral("--profile"), QStringLiteral("Any device - MP4 H.264 AAC")};
+    const auto bar = [](const QString &file) { return media::MeanColour(file, 0.8, 90, 474, 170, 40); };
+    const QList<int> without = bar(Convert(Common("half_d1", "direct") + mp4));
+    const QList<int> with = bar(Convert(Common("half_d1", "direct") + mp4 +
+                                        QStringList{QStringLiteral("--subtitle"), QStringLiteral("1")}));
+    ASSERT_EQ(with.size(), 3);
+    ASSERT_EQ(without.size(), 3);
+    EXPECT_GT(with[0], 200);
+    EXPECT_GT(with[1], 200);
+    EXPECT_LT(with[2], 60) << "the bar, yellow, where the disc places it";
+    EXPECT_GT(std::abs(with[2] - without[2]), 60) << "the picture without the subtitle differs";
+}
+
 // Sub Title "None" shows none: mencoder used to burn in a subtitle of its own choosing.
 TEST_F(FaithfulOutput, NoSubtitleWhenNoneIsChosen)
 {

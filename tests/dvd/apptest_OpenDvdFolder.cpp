@@ -388,6 +388,35 @@ private Q_SLOTS:
         SetFileHandler({});
     }
 
+    // An image is named by its label; the label stays with the image, while a
+    // name the user gave (or the disc chooser set) stays for the next folder.
+    void imageLabelIsNoNameForTheNextFolder()
+    {
+        form->Session().DiscReaderProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+        TEditDVDVolumeForm edit(form.get());
+        form->AttachDialogs(nullptr, nullptr, &edit, nullptr, nullptr);
+        const QString folder = kFixtures + QStringLiteral("/ntsc_4x3");
+        auto firstOutput = [&] {
+            return form->Tasks()
+                ->Model()
+                ->data(form->Tasks()->Model()->index(0, TTaskModel::colOutputFile))
+                .toString();
+        };
+        form->OpenDvdFolder(kFixtures + QStringLiteral("/images/two_pgcs.iso"));
+        QCOMPARE(firstOutput(), QStringLiteral("TWO_PGCS-Title01.mp4"));
+        form->OpenDvdFolder(folder);
+        QCOMPARE(form->Session().DVDInfo.VolumeName, QString());
+        QCOMPARE(firstOutput(), QStringLiteral("Title01.mp4"));
+
+        form->OpenDvdFolder(kFixtures + QStringLiteral("/images/two_pgcs.iso"));
+        form->Tasks()->pmiDVDVolume->trigger();
+        edit.edtDVDVolume->setText(QStringLiteral("HOLIDAY"));
+        QTest::mouseClick(edit.btnOK, Qt::LeftButton);
+        form->OpenDvdFolder(folder);
+        QCOMPARE(firstOutput(), QStringLiteral("HOLIDAY-Title01.mp4"));
+        QVERIFY(messages.isEmpty());
+    }
+
 private:
     std::unique_ptr<TMainForm> form;
     QList<TMessageRequest> messages;

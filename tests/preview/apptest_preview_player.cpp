@@ -198,6 +198,26 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), said);
     }
 
+    // A title trimmed to start at 3 s is previewed from there: the disc
+    // reader is asked for that moment of the title, and the clock counts from it.
+    void aTrimmedTitlePlaysFromItsTrimmedStart()
+    {
+        const QModelIndex index = form->Tasks()->Model()->index(0, 0);
+        TaskItem *title = form->Tasks()->Model()->Item(index);
+        title->TrimStart = 3;
+        title->TrimStartText = QStringLiteral("00:00:03");
+        Focus(index);
+        form->Preview()->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->Preview()->Navigator();
+        QCOMPARE(form->Preview()->labStart->text(), QStringLiteral("00:00:03"));
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->StartPosition().Title, 1, kWait);
+        QVERIFY2(qAbs(navigator->StartPosition().Seconds - 3) < 0.6,
+                 qPrintable(QString::number(navigator->StartPosition().Seconds)));
+        QTRY_COMPARE_WITH_TIMEOUT(form->Preview()->labPreviewPlayTime->text(), QStringLiteral("00:00:04"),
+                                  kWait);
+    }
+
     // An opened DVD image previews as its folder does: the disc reader (a
     // child, as in the program) plays the image itself, here a chapter of the
     // second title set's title and then one of the first.

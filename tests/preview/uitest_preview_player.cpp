@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,9 +29,9 @@ TaskItem MakeItem(bool isTitle, int number, double start, double end)
     item.DiscEnd = end;
     item.DiscStartText = FormatSeconds(start);
     item.DiscEndText = FormatSeconds(end);
-    // The preview plays the span on the disc, never the trimmed one.
-    item.TrimStart = start + 1;
-    item.TrimEnd = end - 1;
+    // Untrimmed, as a disc opens.
+    item.TrimStart = start;
+    item.TrimEnd = end;
     item.TrimStartText = FormatSeconds(item.TrimStart);
     item.TrimEndText = FormatSeconds(item.TrimEnd);
     return item;
@@ -163,13 +164,51 @@ private slots:
         m_player->sbtnPlayClick();
         QVERIFY(m_navigator->Calls.contains(QStringLiteral("PlayChapterInTitle 2 3 1")));
         QVERIFY(m_navigator->Calls.filter(QStringLiteral("PlayTitle")).isEmpty());
-        QCOMPARE(m_w.labStart->text(), QStringLiteral("00:01:05")); // the disc's span, not the trimmed one
+        QCOMPARE(m_w.labStart->text(), QStringLiteral("00:01:05"));
         QCOMPARE(m_w.labEnd->text(), QStringLiteral("00:01:09"));
         QCOMPARE(m_player->PreviewStart(), 65);
         QCOMPARE(m_player->PreviewLength(), 4);
         Tick();
         QCOMPARE(m_w.labPreviewPlayTime->text(), QStringLiteral("00:01:06"));
         QCOMPARE(m_w.TrackBar->value(), 25);
+    }
+
+    // The preview shows what is converted: a trimmed item from its trimmed
+    // start (a moment of its title), to its trimmed end.
+    void aTrimmedItemPlaysItsTrimmedPart()
+    {
+        const struct
+        {
+            bool chapter;
+            double from, to;
+            const char *play, *seek, *start, *end;
+            int length;
+        } cases[] = {
+            {false, 12, 20, "PlayTitle 2 1", "PlayAtTime 0:00:12.0 1", "00:00:12", "00:00:20", 8},
+            {true, 66.5, 69, "PlayTitle 2 1", "PlayAtTime 0:01:06.12 1", "00:01:06", "00:01:09", 3},
+            {true, 65, 67, "PlayChapterInTitle 2 3 1", nullptr, "00:01:05", "00:01:07", 2},
+        };
+        for (const auto &c : cases) {
+            TaskItem &item = c.chapter ? m_chapter : m_title;
+            m_title = MakeItem(true, 2, 0, 100);
+            m_chapter = MakeItem(false, 3, 65, 69);
+            item.TrimStart = c.from;
+            item.TrimEnd = c.to;
+            item.TrimStartText = FormatSeconds(c.from);
+            item.TrimEndText = FormatSeconds(c.to);
+            m_focused = &item;
+            m_navigator->Calls.clear();
+            m_player->sbtnPlayClick();
+            const QStringList plays = m_navigator->Calls.filter(QRegularExpression(QStringLiteral("^Play")));
+            QCOMPARE(plays, c.seek ? QStringList({c.play, c.seek}) : QStringList({c.play}));
+            QCOMPARE(m_w.labStart->text(), QLatin1String(c.start));
+            QCOMPARE(m_w.labEnd->text(), QLatin1String(c.end));
+            QCOMPARE(m_player->PreviewLength(), c.length);
+            Tick();
+            QCOMPARE(m_w.labPreviewPlayTime->text(),
+                     FormatSeconds(ParseTimeText(QLatin1String(c.start)) + 1));
+            m_player->StopAction();
+        }
     }
 
     void playWithoutAFocusedItemDoesNothing()
@@ -213,7 +252,7 @@ private slots:
             QCOMPARE(notice.icon, QMessageBox::Information);
             QCOMPARE(notice.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QVERIFY(notice.text.startsWith(
-                QStringLiteral("This product is not desinged for playing DVD movies, so it\n"
+                QStringLiteral("This product is not designed for playing DVD movies, so it\n"
                                "may not play")));
         }
         QVERIFY(

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -234,9 +235,14 @@ private Q_SLOTS:
             app.form.Profiles()->edtOutputDir->setText(QStringLiteral("/saved/here/"));
             app.form.close();
         }
-        QCOMPARE(ReadBytes(Prefs()),
-                 QByteArray("[Main]\r\nVersion=2.0\r\nProfile=1\r\nOutput Path=/saved/here/\r\n"
-                            "[Default]\r\nAsk=1\r\n"));
+        // The window's place and size follow the choices.
+        const QByteArray saved = ReadBytes(Prefs());
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\[Main\\]\r\nVersion=2.0\r\nProfile=1\r\nOutput "
+                                                   "Path=/saved/here/\r\nWindow Geometry=-?\\d+ -?\\d+ 868 "
+                                                   "554\r\nWindow Maximized=0\r\n\\[Default\\]\r\nAsk=1\r\n$"))
+                     .match(QString::fromUtf8(saved))
+                     .hasMatch(),
+                 saved.constData());
         {
             TApp app(m_programDir, {});
             app.form.show();
@@ -366,6 +372,22 @@ private Q_SLOTS:
         picked = QStringLiteral("/no/such/folder");
         app.form.Profiles()->bbtnBrowser->click();
         QCOMPARE(app.form.Profiles()->edtOutputDir->text(), m_programDir);
+    }
+
+    // The toolbar's "Settings" first: its Profiles page shows the main
+    // window's profile, not an empty choice.
+    void settingsProfilesPageStartsOnTheMainProfile()
+    {
+        WriteBytes(Prefs(), "[Main]\r\nProfile=1\r\n");
+        TApp app(m_programDir, {});
+        app.form.show();
+        Control<QToolButton>(app.form, "sbtnOptions")->click();
+        QCOMPARE(app.settings.pgcSetting->currentIndex(), 0);
+        app.settings.pgcSetting->setCurrentIndex(1);
+        QCOMPARE(app.settings.cmbProfile->currentText(), QStringLiteral("b"));
+        QCOMPARE(Rows(app.settings.ProfileGrids->vleVideo), QStringLiteral("Bit Rate=2000000"));
+        app.settings.btnCancel->click();
+        QVERIFY(m_messages.isEmpty());
     }
 
     void settingsOpenOnTheirPagesAndOkReloadsTheMainGrids()

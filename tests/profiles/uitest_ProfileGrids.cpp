@@ -60,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(Rows(grids.vleVideo),
                  QStringLiteral("Video Codec=|Video Size=|Bit Rate=|Frame Rate=|Aspect=|Disable Video="));
         QCOMPARE(Rows(grids.vleAudio),
-                 QStringLiteral("Audio Codec=|Audio Bitrate=|Sample Rate=|Channels=|Volumn=|Disable Audio="));
+                 QStringLiteral("Audio Codec=|Audio Bitrate=|Sample Rate=|Channels=|Volume=|Disable Audio="));
         QCOMPARE(Rows(grids.vleAdvanced), QStringLiteral("Bit Exact Algorithms=|Deinterlace="));
         QCOMPARE(grids.vleVideo->height(), 6 * 18);
         QCOMPARE(grids.panVideo->text(), QStringLiteral("      Video"));

@@ -183,7 +183,10 @@ private Q_SLOTS:
     {
         auto form = MakeForm(QByteArray());
         QCOMPARE(form->windowTitle(), QStringLiteral("Settings"));
-        QCOMPARE(form->size(), QSize(391, 546));
+        // Resizable, no smaller than its controls need; the grids take the page's room.
+        QVERIFY(form->width() >= 391 && form->height() >= 546);
+        QVERIFY(form->width() >= form->minimumSizeHint().width());
+        QVERIFY(form->maximumWidth() > 2000);
         QCOMPARE(form->pgcSetting->count(), 2);
         QCOMPARE(form->pgcSetting->tabText(0), QStringLiteral("     General     "));
         QCOMPARE(form->pgcSetting->tabText(1), QStringLiteral("     Profiles     "));
@@ -195,7 +198,13 @@ private Q_SLOTS:
                  QStringLiteral("Open the output directory when the task is completed. "));
         QCOMPARE(form->cmbSyn->count(), 3);
         QCOMPARE(form->cmbSyn->itemText(2), QStringLiteral("Progressive Mode"));
-        QCOMPARE(form->ProfileGrids->geometry(), QRect(8, 36, 366, 421));
+        form->show();
+        form->resize(form->width() + 200, form->height() + 100);
+        form->pgcSetting->setCurrentIndex(1);
+        QTRY_COMPARE(form->ProfileGrids->width(), form->tabProfiles->width() - 16);
+        form->pgcSetting->setCurrentIndex(0);
+        QVERIFY(form->edtOutputDir->width() > 174 + 150);
+        form->hide();
         // The profile names are copied from the main window, with none chosen.
         QCOMPARE(form->cmbProfile->count(), 2);
         QCOMPARE(form->cmbProfile->itemText(1), QStringLiteral("Other"));
@@ -352,6 +361,11 @@ private Q_SLOTS:
         form->btnOK->click();
         QVERIFY(m_messages.last().text.contains(QLatin1String("\"{titel}\" is not a name token")));
         QVERIFY(form->isVisible());
+        // The error is shown whole, on as many lines as it takes.
+        QLabel *error = form->labNameExample;
+        QTRY_VERIFY(error->isVisible());
+        QVERIFY(error->text().contains(QLatin1String("is not a name token")));
+        QTRY_VERIFY(error->height() >= error->heightForWidth(error->width()));
 
         form->edtNameTemplate->setText(QStringLiteral("{volume}_{title}_{chapter}"));
         form->btnOK->click();

@@ -18,7 +18,7 @@ private Q_SLOTS:
         QCOMPARE(form.windowTitle(), QStringLiteral("Edit the DVD Volume"));
         QCOMPARE(form.size(), QSize(409, 159));
         QVERIFY(form.minimumSize() != form.maximumSize()); // resizable
-        QCOMPARE(form.labDVDVolume->text(), QStringLiteral("DVD Volume (Prefixsion of output files:)"));
+        QCOMPARE(form.labDVDVolume->text(), QStringLiteral("DVD Volume (prefix of the output files):"));
         QCOMPARE(form.btnOK->text(), QStringLiteral("&OK"));
         QCOMPARE(form.btnCancel->text(), QStringLiteral("&Cancel"));
         QVERIFY(!form.isVisible());

@@ -88,10 +88,15 @@ QString TBatchDriver::ConvertingHint(const QString &volumeName, const TaskItem &
                                      const QString &extension, const QString &nameTemplate,
                                      const QString &outputPath)
 {
-    if (!nameTemplate.isEmpty() && nameTemplate != DefaultNameTemplate() && !outputPath.isEmpty())
-        return QStringLiteral("Converting: ") + QFileInfo(outputPath).fileName();
-    const QString volume = volumeName.size() > 18 ? volumeName.left(15) + QStringLiteral("...") : volumeName;
-    return QStringLiteral("Converting: ") + volume + QLatin1Char('-') + item.OutputName + extension;
+    // The file being written, by its name (a renamed one too); with the
+    // default names a long volume name is cut short.
+    const bool defaultNames = nameTemplate.isEmpty() || nameTemplate == DefaultNameTemplate();
+    QString name =
+        outputPath.isEmpty() ? OutputFileName(item, volumeName, extension) : QFileInfo(outputPath).fileName();
+    const QString prefix = OutputFilePrefix(volumeName);
+    if (defaultNames && volumeName.size() > 18 && name.startsWith(prefix))
+        name = SanitizeVolumeName(volumeName).left(15) + QStringLiteral("...-") + name.mid(prefix.size());
+    return QStringLiteral("Converting: ") + name;
 }
 
 QString TBatchDriver::RenamedPath(const QString &path, const QString &extension, const QDateTime &now)
@@ -280,9 +285,8 @@ void TBatchDriver::NextItem()
             if (m_request.Overwrite == TOverwriteMode::Ask) {
                 const bool overwrite = m_view.AskYesNo(
                     QStringLiteral("The output file ") + QFileInfo(m_outputPath).fileName() +
-                        QStringLiteral(
-                            " is already existent.\nClick \"Yes\" to overwrite it. Click \"No\" to "
-                            "skip this file"),
+                        QStringLiteral(" already exists.\nClick \"Yes\" to overwrite it. Click \"No\" to "
+                                       "skip this file"),
                     QStringLiteral("Output File Exists"));
                 if (!m_active)
                     return; // the window closed while the question was open
@@ -516,10 +520,6 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
         return;
     if (result.Outcome == TRunOutcome::LaunchFailed)
         m_view.ShowMessage(QStringLiteral("Error"), QString(), TMessageKind::Plain);
-    TProgressFigures full;
-    full.CurrentPercent = 100;
-    full.FrameText = QString::number(m_itemFrames) + QStringLiteral(" / ") + QString::number(m_itemFrames);
-    m_view.ShowProgress(full);
     if (m_state == csCancelled) {
         RemovePartial();
         CancelBatch();
@@ -532,6 +532,11 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
                                                                    : stage + result.Detail);
         return;
     }
+    // The item's end is shown only when it came: never after a Stop or a failure.
+    TProgressFigures full;
+    full.CurrentPercent = 100;
+    full.FrameText = QString::number(m_itemFrames) + QStringLiteral(" / ") + QString::number(m_itemFrames);
+    m_view.ShowProgress(full);
     if (!IsNonEmptyFile(m_partialPath)) {
         RemovePartial();
         FailItem(stage + QStringLiteral("wrote no output file"));
@@ -637,7 +642,18 @@ void TBatchDriver::EndBatch()
     } else if (m_request.ExitWhenDone) {
         m_view.CloseProgram();
     } else {
-        if (m_summary.Failures.isEmpty()) {
+        if (m_summary.Failures.isEmpty() && m_summary.Converted == 0 && m_summary.Skipped > 0) {
+            // Only skipped items: no success to report.
+            m_view.ShowMessage(
+                tr("Nothing was converted: the output file of every item exists and was kept."),
+                QStringLiteral("Complete"), TMessageKind::Information);
+        } else if (m_summary.Failures.isEmpty() && m_summary.Skipped > 0) {
+            m_view.ShowMessage(tr("The conversion is completed: %1 converted, %2 skipped (their output files "
+                                  "exist and were kept).")
+                                   .arg(m_summary.Converted)
+                                   .arg(m_summary.Skipped),
+                               QStringLiteral("Complete"), TMessageKind::Information);
+        } else if (m_summary.Failures.isEmpty()) {
             m_view.ShowMessage(QStringLiteral("The conversion is completed successfully."),
                                QStringLiteral("Complete"), TMessageKind::Information);
         } else {

@@ -191,9 +191,9 @@ public:
     static QString OutputPathFor(const QString &outputFolder, const QString &nameTemplate,
                                  const QString &volumeName, const TBatchItem &item, const QString &extension,
                                  const QDate &date, int firstEpisode = 1);
-    // With the default names: "Converting: " + volume (first 15 characters +
-    // "..." when longer than 18) + "-" + OutputName + extension. With a name
-    // template of the user's: "Converting: " + the output file's name.
+    // "Converting: " + the output file's name (outputPath's, else the default
+    // name); with the default names a volume name longer than 18 characters
+    // shows its first 15 and "...".
     static QString ConvertingHint(const QString &volumeName, const TaskItem &item, const QString &extension,
                                   const QString &nameTemplate = QString(),
                                   const QString &outputPath = QString());

@@ -34,6 +34,21 @@ QString TakeVideoFilter(QStringList &switches)
     return filter;
 }
 
+// A disc's subtitles are drawn on the full-width picture of its standard
+// (720x576 or 720x480), whatever size the title's own pictures have: a
+// half-D1 (352 wide) or 704-wide title shows them scaled to its picture.
+// Empty when the size is not known.
+QString SubtitleCanvas(const QString &pictureSize)
+{
+    const QStringList parts = pictureSize.split(QLatin1Char('x'));
+    const int height = parts.size() == 2 ? parts.at(1).toInt() : 0;
+    if (height == 576 || height == 288)
+        return QStringLiteral("720x576");
+    if (height == 480 || height == 240)
+        return QStringLiteral("720x480");
+    return QString();
+}
+
 QString SecondsText(double seconds)
 {
     return QString::number(std::max(0.0, seconds), 'f', 3);
@@ -147,6 +162,10 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
     const QString palette = DvdPaletteText(title.SubtitlePalette);
     const bool softSubtitle = subtitleId >= 0 && KeepsSoftSubtitles(options.OutputExtension);
     const bool burnSubtitle = subtitleId >= 0 && !softSubtitle;
+    const QString canvas = subtitleId >= 0 ? SubtitleCanvas(title.PictureSize) : QString();
+    // Without its canvas, ffmpeg draws the subtitle on one of the picture's
+    // size and drops every part of it that falls outside.
+    const bool scaledSubtitle = !canvas.isEmpty() && canvas != title.PictureSize;
 
     QStringList &a = result.Arguments;
     a << QStringLiteral("-hide_banner") << QStringLiteral("-nostats") << QStringLiteral("-y");
@@ -156,6 +175,8 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
       << QStringLiteral("30M");
     if (subtitleId >= 0 && !palette.isEmpty())
         a << QStringLiteral("-palette") << palette; // the subtitle decoder's colours
+    if (scaledSubtitle)
+        a << QStringLiteral("-canvas_size") << canvas;
     a << QStringLiteral("-f") << QStringLiteral("mpeg") << QStringLiteral("-i") << QStringLiteral("pipe:0");
     if (!options.ChapterFile.isEmpty())
         a << QStringLiteral("-f") << QStringLiteral("ffmetadata") << QStringLiteral("-i")
@@ -164,6 +185,10 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
     if (video) {
         if (burnSubtitle) {
             QString graph = QStringLiteral("[0:v:0][0:i:%1]overlay").arg(Hex(subtitleId));
+            if (scaledSubtitle)
+                graph = QStringLiteral("[0:i:%1]scale=%2[subtitle];[0:v:0][subtitle]overlay")
+                            .arg(Hex(subtitleId),
+                                 QString(title.PictureSize).replace(QLatin1Char('x'), QLatin1Char(':')));
             const QString own = TakeVideoFilter(switches);
             if (!own.isEmpty())
                 graph += QLatin1Char(',') + own;
@@ -178,11 +203,10 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
     if (softSubtitle) {
         a << QStringLiteral("-map") << QStringLiteral("0:i:") + Hex(subtitleId);
         // Encoded again, the subtitle carries the disc's colours for the
-        // player; that needs its canvas, the disc's picture size.
-        if (!palette.isEmpty() &&
-            QRegularExpression(QStringLiteral("^\\d+x\\d+$")).match(title.PictureSize).hasMatch())
-            a << QStringLiteral("-c:s") << QStringLiteral("dvdsub") << QStringLiteral("-s:s")
-              << title.PictureSize << QStringLiteral("-palette") << palette;
+        // player; that needs its canvas, the full picture of the disc's standard.
+        if (!palette.isEmpty() && !canvas.isEmpty())
+            a << QStringLiteral("-c:s") << QStringLiteral("dvdsub") << QStringLiteral("-s:s") << canvas
+              << QStringLiteral("-palette") << palette;
         else
             a << QStringLiteral("-c:s") << QStringLiteral("copy");
     }

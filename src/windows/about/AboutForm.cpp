@@ -83,7 +83,7 @@ void TAboutForm::FormCreate(const TSession &session)
     labWebsite->setText(ProgramInfo::Website());
     MakeLink(labWebsite, true);
     Label7 = Place(this, "Label7", 38, 195);
-    Label7->setText(QStringLiteral("More video converting softwares"));
+    Label7->setText(QStringLiteral("More video converting software"));
     labMore = Place(this, "labMore", 198, 195);
     labMore->setText(QStringLiteral("(More)"));
     MakeLink(labMore, false);

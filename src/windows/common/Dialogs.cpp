@@ -6,7 +6,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 
 namespace {
 TMessageHandler &messageHandler()
@@ -114,6 +117,16 @@ void ShowMessageWithoutWaiting(QWidget *owner, const QString &caption, const QSt
         messageHandler()(TMessageRequest{owner, caption, text, icon, QMessageBox::Ok});
         return;
     }
+    // A box the user is answering (the end of a batch, say) would cover this
+    // one, centred on the same window: it shows once that box has closed.
+    if (auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        const QPointer<QWidget> later(owner);
+        QObject::connect(
+            modal, &QDialog::finished, QCoreApplication::instance(),
+            [later, caption, text, icon] { ShowMessageWithoutWaiting(later, caption, text, icon); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     auto *box = new QMessageBox(icon, caption, text, QMessageBox::Ok, BoxParent(owner));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -173,24 +186,89 @@ void ProcessPendingMessages()
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// Says that url could not be opened, and why, with the path or address to copy.
+void SayNotOpened(QWidget *owner, const QUrl &url, const QString &reason)
+{
+    QString text;
+    if (!url.isLocalFile())
+        text = QCoreApplication::translate("Dialogs", "The web page could not be opened: %1.\n"
+                                                      "Its address, to copy into a browser:\n%2")
+                   .arg(reason, url.toString());
+    else if (QFileInfo(url.toLocalFile()).isDir())
+        text = QCoreApplication::translate("Dialogs", "The folder could not be opened: %1.\n"
+                                                      "Its path, to copy:\n%2")
+                   .arg(reason, QDir::toNativeSeparators(url.toLocalFile()));
+    else
+        text = QCoreApplication::translate("Dialogs", "The file could not be opened: %1.\n"
+                                                      "Its path, to copy:\n%2")
+                   .arg(reason, QDir::toNativeSeparators(url.toLocalFile()));
+    ShowMessage(owner, QCoreApplication::applicationName(), text, QMessageBox::Information, QMessageBox::Ok);
+}
+
+QString NothingOpensIt(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return QCoreApplication::translate("Dialogs", "no web browser was found");
+    if (QFileInfo(url.toLocalFile()).isDir())
+        return QCoreApplication::translate("Dialogs", "no file manager was found");
+    return QCoreApplication::translate("Dialogs", "no program to show it was found");
+}
+
+// xdg-open, run so that its failure is seen: Qt's own opener starts it
+// detached and counts a start as success. It may run as long as the program
+// it opens (a browser, on some desktops), so nothing waits for it; it belongs
+// to the application, and killing it at exit leaves what it started running.
+void OpenWithXdgOpen(QWidget *owner, const QString &opener, const QUrl &url)
+{
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProgram(opener);
+    process->setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    const QPointer<QWidget> box(owner);
+    QObject::connect(
+        process, &QProcess::finished, process, [process, box, url](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && code == 0)
+                return;
+            // xdg-open's exit codes: 3 no tool for it, 4 the tool failed, 2 no such file.
+            QString reason;
+            if (status != QProcess::NormalExit)
+                reason = QCoreApplication::translate("Dialogs", "xdg-open stopped before it was done");
+            else if (code == 3)
+                reason = NothingOpensIt(url);
+            else if (code == 2)
+                reason = QCoreApplication::translate("Dialogs", "it does not exist");
+            else
+                reason = QCoreApplication::translate("Dialogs", "xdg-open failed (exit code %1)").arg(code);
+            SayNotOpened(box, url, reason);
+        });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, box, url](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         SayNotOpened(box, url, NothingOpensIt(url));
+                     });
+    process->start();
+}
+
+} // namespace
+
 bool OpenWithDesktop(QWidget *owner, const QUrl &url)
 {
+    if (!urlOpener()) {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty()) {
+            OpenWithXdgOpen(owner, opener, url);
+            return true;
+        }
+    }
     const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
     if (opened)
         return true;
-    QString text;
-    if (!url.isLocalFile())
-        text = QStringLiteral("The web page could not be opened: no web browser was found.\n"
-                              "Its address, to copy into a browser:\n%1")
-                   .arg(url.toString());
-    else if (QFileInfo(url.toLocalFile()).isDir())
-        text = QStringLiteral("The folder could not be opened: no file manager was found.\n"
-                              "Its path, to copy:\n%1")
-                   .arg(QDir::toNativeSeparators(url.toLocalFile()));
-    else
-        text = QStringLiteral("The file could not be opened: no program to show it was found.\n"
-                              "Its path, to copy:\n%1")
-                   .arg(QDir::toNativeSeparators(url.toLocalFile()));
-    ShowMessage(owner, QCoreApplication::applicationName(), text, QMessageBox::Information, QMessageBox::Ok);
+    SayNotOpened(owner, url, NothingOpensIt(url));
     return false;
 }

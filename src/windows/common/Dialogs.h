@@ -56,7 +56,8 @@ bool BrowseForDiscImage(QWidget *owner, const QString &caption, QString &file);
 
 // The desktop's "open" for a folder, a file or a web address. When nothing
 // opens it (no opener installed, or the opener refused), a message box owned
-// by owner says so and gives the path or address to copy. True when opened.
+// by owner says so and gives the path or address to copy. True when opened
+// or handed to xdg-open (whose failure is said when it ends).
 bool OpenWithDesktop(QWidget *owner, const QUrl &url);
 
 // Test seams: install a handler (an empty function restores the real dialogs

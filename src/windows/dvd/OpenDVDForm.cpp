@@ -2,6 +2,7 @@
 
 #include "windows/common/Dialogs.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
 #include <QHideEvent>
@@ -18,16 +19,13 @@ TOpenDVDForm::TOpenDVDForm(QWidget *mainWindow, std::shared_ptr<TDriveSource> dr
     setObjectName(QStringLiteral("OpenDVDForm"));
     setWindowTitle(QStringLiteral("Open a DVD"));
     setModal(false);
-    setFixedSize(392, 112);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     labDrive = new QLabel(QStringLiteral("DVD Disc:"), this);
     labDrive->setObjectName(QStringLiteral("labDrive"));
-    labDrive->setGeometry(16, 22, 60, 22);
     cmbDrive = new QComboBox(this);
     cmbDrive->setObjectName(QStringLiteral("cmbDrive"));
-    cmbDrive->setGeometry(80, 22, 296, 24);
+    cmbDrive->setMinimumWidth(296);
     labDrive->setBuddy(cmbDrive);
 
     btnOpen = new QPushButton(QStringLiteral("&Open"), this);
@@ -36,10 +34,24 @@ TOpenDVDForm::TOpenDVDForm(QWidget *mainWindow, std::shared_ptr<TDriveSource> dr
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    btnRefresh->setGeometry(16, 68, 84, 26);
-    btnOpen->setGeometry(200, 68, 84, 26);
-    btnCancel->setGeometry(292, 68, 84, 26);
     btnOpen->setDefault(true);
+
+    // The drive box takes the width the dialog is given.
+    auto *drive = new QHBoxLayout;
+    drive->addWidget(labDrive);
+    drive->addWidget(cmbDrive, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnRefresh);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOpen);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 20, 16, 16);
+    layout->addLayout(drive);
+    layout->addStretch(1);
+    layout->addSpacing(16);
+    layout->addLayout(buttons);
+    resize(392, sizeHint().height());
 
     connect(btnOpen, &QPushButton::clicked, this, &TOpenDVDForm::btnOpenClick);
     connect(btnCancel, &QPushButton::clicked, this, &TOpenDVDForm::btnCancelClick);

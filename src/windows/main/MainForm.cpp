@@ -1,5 +1,6 @@
 #include "windows/main/MainForm.h"
 
+#include "base/Preferences.h"
 #include "core/conversion/PowerControl.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
@@ -15,13 +16,18 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QTreeView>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 constexpr int kClientWidth = 868;
@@ -31,12 +37,37 @@ constexpr int kProfileWidth = 230;
 constexpr int kTreeHeight = 392;
 constexpr int kToolbarHeight = 34;
 constexpr int kBottomHeight = kClientHeight - 2 * kMargin - kTreeHeight - kToolbarHeight;
+constexpr int kStartStopTop = 437; // in the right column, below the preview and the grids
 
-QLabel *PictureStrip(QWidget *parent, const QRect &geometry, bool vertical)
+// A picture that is drawn afresh for its size whenever the layout gives it another.
+class TPictureFill : public QLabel
 {
-    auto *strip = new QLabel(parent);
-    strip->setGeometry(geometry);
-    strip->setPixmap(Pictures::MarginStrip(geometry.size(), vertical));
+public:
+    TPictureFill(QWidget *parent, std::function<QPixmap(const QSize &)> draw)
+        : QLabel(parent), m_draw(std::move(draw))
+    {
+        setMinimumSize(1, 1);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        setPixmap(m_draw(size()));
+    }
+
+private:
+    std::function<QPixmap(const QSize &)> m_draw;
+};
+
+QLabel *PictureStrip(QWidget *parent, bool vertical)
+{
+    auto *strip = new TPictureFill(
+        parent, [vertical](const QSize &size) { return Pictures::MarginStrip(size, vertical); });
+    if (vertical)
+        strip->setFixedWidth(kMargin);
+    else
+        strip->setFixedHeight(kMargin);
     return strip;
 }
 
@@ -99,17 +130,15 @@ void TMainForm::BuildLayout()
     panClient = new QWidget(this);
     panClient->setObjectName(QStringLiteral("panClient"));
     setCentralWidget(panClient);
-    setFixedSize(kClientWidth, kClientHeight);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    // The window resizes and maximises; its smallest size is the one its
+    // rows were drawn for, every control whole. The tree and the preview
+    // take the room it gains.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
 
-    panTop = Named(PictureStrip(panClient, QRect(0, 0, kClientWidth, kMargin), false), "panTop");
-    panBottom =
-        Named(PictureStrip(panClient, QRect(0, kClientHeight - kMargin, kClientWidth, kMargin), false),
-              "panBottom");
-    panLeft = Named(PictureStrip(panClient, QRect(0, kMargin, kMargin, kClientHeight - 2 * kMargin), true),
-                    "panLeft");
+    panTop = Named(PictureStrip(panClient, false), "panTop");
+    panBottom = Named(PictureStrip(panClient, false), "panBottom");
+    panLeft = Named(PictureStrip(panClient, true), "panLeft");
     panBottom->setMouseTracking(true);
     panBottom->installEventFilter(this);
 
@@ -119,11 +148,26 @@ void TMainForm::BuildLayout()
     panProfile = Named(new QWidget(panClient), "panProfile");
     panProfile->setGeometry(kClientWidth - kProfileWidth, kMargin, kProfileWidth,
                             kClientHeight - 2 * kMargin);
+    panProfile->setMinimumWidth(kProfileWidth);
+    auto *client = new QGridLayout(panClient);
+    client->setContentsMargins(0, 0, 0, 0);
+    client->setSpacing(0);
+    client->addWidget(panTop, 0, 0, 1, 3);
+    client->addWidget(panLeft, 1, 0);
+    client->addWidget(panMain, 1, 1);
+    client->addWidget(panProfile, 1, 2);
+    client->addWidget(panBottom, 2, 0, 1, 3);
+    // Of the width gained, the left column (the tree) takes three parts and
+    // the right one (the preview) one.
+    client->setColumnStretch(1, 3);
+    client->setColumnStretch(2, 1);
+    client->setRowStretch(1, 1);
 
     const int mainWidth = panMain->width();
-    panbg = Named(new QLabel(panMain), "panbg");
+    panbg =
+        Named(new TPictureFill(panMain, [](const QSize &size) { return Pictures::StartBackground(size); }),
+              "panbg");
     panbg->setGeometry(0, 0, mainWidth, kTreeHeight);
-    panbg->setPixmap(Pictures::StartBackground(panbg->size()));
     labProgramName = Named(new QLabel(panbg), "labProgramName");
     labProgramName->setGeometry(24, 40, mainWidth - 48, 48);
     QFont nameFont(QStringLiteral("DejaVu Sans"));
@@ -142,6 +186,19 @@ void TMainForm::BuildLayout()
     // rows below them and its grids on the right, the progress in place of
     // the rows, the preview at the top right, the hint over the tree.
     m_tasks = new TTaskPanel(panMain, QRect(0, 0, mainWidth, kTreeHeight), panBottomCenter, this);
+    // The toolbar's buttons, then the word that titles are hidden.
+    auto *toolbar = new QHBoxLayout(panToolbar);
+    toolbar->setContentsMargins(4, 5, 4, 4);
+    toolbar->setSpacing(4);
+    for (QToolButton *button : {sbtnOpenDVD, sbtnOpenDir, sbtnOpenImage, sbtnSegment, sbtnOptions}) {
+        button->setFixedSize(96, 25);
+        toolbar->addWidget(button);
+    }
+    m_tasks->labHiddenTitles->setParent(panToolbar);
+    toolbar->addSpacing(4);
+    toolbar->addWidget(m_tasks->labHiddenTitles, 1);
+    // The start picture lies over the tree, wherever the layout puts it.
+    m_tasks->ltvTask->installEventFilter(this);
     panbg->raise();
     m_profiles =
         new TProfilePanel(m_session, panBottomCenter, panProfile, QRect(0, 209, kProfileWidth, 228), this);
@@ -154,6 +211,29 @@ void TMainForm::BuildLayout()
     m_hint = new THintPanel(panMain, 130);
     BuildStartStop();
     BuildShortcuts();
+
+    // The left column: the tree, the toolbar, then the profile rows or the progress.
+    panToolbar->setFixedHeight(kToolbarHeight);
+    panBottomCenter->setFixedHeight(kBottomHeight);
+    m_progress->setFixedHeight(kBottomHeight);
+    panBottomCenter->installEventFilter(this);
+    auto *left = new QVBoxLayout(panMain);
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    left->addWidget(m_tasks->ltvTask, 1);
+    left->addWidget(panToolbar);
+    left->addWidget(panBottomCenter);
+    left->addWidget(m_progress);
+    // The right column: the preview, the profile's grids, Start and Stop.
+    m_profiles->Grids->setFixedHeight(kStartStopTop - 209);
+    panStartStop->setFixedHeight(kClientHeight - 2 * kMargin - kStartStopTop);
+    panStartStop->installEventFilter(this);
+    m_rightColumn = new QVBoxLayout(panProfile);
+    m_rightColumn->setContentsMargins(0, 0, 0, 0);
+    m_rightColumn->setSpacing(0);
+    m_rightColumn->addSpacing(4); // below the preview, which SetUpPreview puts first
+    m_rightColumn->addWidget(m_profiles->Grids);
+    m_rightColumn->addWidget(panStartStop);
 }
 
 void TMainForm::BuildToolbar()
@@ -180,9 +260,10 @@ void TMainForm::BuildToolbar()
 
 void TMainForm::BuildStartStop()
 {
-    panStartStop = Named(new QLabel(panProfile), "panStartStop");
-    panStartStop->setGeometry(0, 437, kProfileWidth, panProfile->height() - 437);
-    panStartStop->setPixmap(Pictures::PanelBackground(panStartStop->size()));
+    panStartStop =
+        Named(new TPictureFill(panProfile, [](const QSize &size) { return Pictures::PanelBackground(size); }),
+              "panStartStop");
+    panStartStop->setGeometry(0, kStartStopTop, kProfileWidth, panProfile->height() - kStartStopTop);
     panStartStop->setMouseTracking(true);
     panStartStop->installEventFilter(this);
     imgStart = Named(new TPictureButton(Pictures::StartButton(), panStartStop), "imgStart");
@@ -288,14 +369,31 @@ void TMainForm::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        const TPreferences::TWindow stored = TPreferences(m_session.PreferencesPath()).Window(QString());
+        const QStringList numbers = stored.Geometry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QRect last;
+        if (numbers.size() == 4)
+            last = QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
         if (const QScreen *screen = this->screen()) {
-            // Centred, and never with its title bar or left edge off the screen.
             const QRect area = screen->availableGeometry();
-            QPoint at = area.center() - rect().center();
-            at.setX(std::max(at.x(), area.left()));
-            at.setY(std::max(at.y(), area.top()));
-            move(at);
+            if (last.isValid() && area.intersects(last)) {
+                // Where the user left it, no larger than the screen and with
+                // its top-left corner on it.
+                const QSize size = last.size().boundedTo(area.size()).expandedTo(minimumSize());
+                QPoint at = last.topLeft();
+                at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
+                at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
+                setGeometry(QRect(at, size));
+            } else {
+                // Centred, and never with its title bar or left edge off the screen.
+                QPoint at = area.center() - rect().center();
+                at.setX(std::max(at.x(), area.left()));
+                at.setY(std::max(at.y(), area.top()));
+                move(at);
+            }
         }
+        if (stored.Maximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
         FormShow();
     }
 }
@@ -336,6 +434,21 @@ void TMainForm::FormResize()
     m_progress->resize(w, m_progress->height());
     m_progress->Arrange();
     m_profiles->Arrange(panBottomCenter->width());
+    // The start picture covers the tree; the hint opens over the tree's middle.
+    const QRect tree = m_tasks->ltvTask->geometry();
+    panbg->setGeometry(tree);
+    labProgramName->resize(std::max(1, tree.width() - 48), labProgramName->height());
+    m_hint->move((panMain->width() - m_hint->width()) / 2,
+                 tree.top() + std::max(0, (tree.height() - THintPanel::kHeight) / 2 - 10));
+    // Start and Stop in the middle of their panel, Help, About and the web site below them.
+    const int middle = panStartStop->width() / 2;
+    imgStart->move((panStartStop->width() - imgStart->width()) / 2, imgStart->y());
+    imgStop->move((panStartStop->width() - imgStop->width()) / 2, imgStop->y());
+    int x = middle - 39;
+    for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
+        button->move(x, button->y());
+        x += 28;
+    }
 }
 
 // ---------------------------------------------------------------- picture buttons, drops
@@ -346,6 +459,9 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
         imgStart->ResetToNormal();
         imgStop->ResetToNormal();
     }
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && m_progress &&
+        (watched == m_tasks->ltvTask || watched == panBottomCenter || watched == panStartStop))
+        FormResize();
     return QMainWindow::eventFilter(watched, event);
 }
 

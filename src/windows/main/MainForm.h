@@ -25,7 +25,7 @@ class TDesktopNotifier;
 class TLauncherEntry;
 struct TBatchSummary;
 
-// The main window: a fixed 868 x 554 client area with the task panel, the
+// The main window: a client area of at least 868 x 554 with the task panel, the
 // toolbar and the profile rows (or, during a conversion, the progress panel)
 // on the left and the preview, the profile grids and the Start/Stop pictures
 // on the right. The window places its panels and connects them; no panel
@@ -46,7 +46,7 @@ public:
 
     // Arranges the bottom rows for the current width of panMain.
     void FormResize();
-    // The room the window takes on a screen, in logical pixels: its fixed
+    // The room the window takes on a screen, in logical pixels: its smallest
     // client area and a window manager's frame around it.
     static QSize FrameSizeNeeded();
 
@@ -162,6 +162,7 @@ private:
     TProgressPanel *m_progress = nullptr;
     TPreviewPanel *m_preview = nullptr;
     THintPanel *m_hint = nullptr;
+    class QVBoxLayout *m_rightColumn = nullptr; // the preview, the grids, Start and Stop
 
     // Dialogs created after the main window.
     TOpenDVDForm *m_openDvd = nullptr;
@@ -174,6 +175,7 @@ private:
     bool m_opening = false;   // an open is running (it lets other handlers run)
     QString m_lastDiscFolder; // where the folder chooser of Open Dir starts
     QString m_lastImage;      // where the file chooser of Open Image starts
+    bool m_volumeFromImage = false; // the volume name is the label of the image opened last
 
     // conversion
     friend class TMainFormBatchView;

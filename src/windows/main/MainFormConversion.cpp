@@ -171,6 +171,7 @@ void TMainForm::imgStartClick()
 
 void TMainForm::LockUiForConversion(const QString &hint, bool turnOff)
 {
+    QWidget *focused = focusWidget();
     for (QWidget *w : {static_cast<QWidget *>(sbtnOpenDVD), static_cast<QWidget *>(sbtnOpenDir),
                        static_cast<QWidget *>(sbtnOpenImage), static_cast<QWidget *>(sbtnSegment),
                        static_cast<QWidget *>(sbtnOptions)})
@@ -184,6 +185,11 @@ void TMainForm::LockUiForConversion(const QString &hint, bool turnOff)
     m_preview->Stop();
     m_hint->Open(hint);
     m_hint->ShowTurnOff(turnOff);
+    // Focus that a locked or hidden control gives up goes to Stop, where Start
+    // was: Qt would hand it on to the next control, "Turn off the computer",
+    // and one Space there would arm a power-off.
+    if (!focused || !focused->isVisible() || !focused->isEnabled() || focusWidget() != focused)
+        imgStop->setFocus();
 }
 
 void TMainForm::RestoreUiAfterConversion()

@@ -24,6 +24,7 @@ void TMainForm::OpenChosenDisc(const QString &folder, const QString &label)
 
 void TMainForm::SetVolumeName(const QString &volumeName)
 {
+    m_volumeFromImage = false;
     m_session.DVDInfo.VolumeName = volumeName;
     UpdateNaming();
 }
@@ -91,13 +92,18 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         error = QStringLiteral("The DVD could not be opened: ") + path;
     }
     // The disc record follows the open, whatever came of it; a folder keeps
-    // the volume name it had, an image is named by its label.
+    // the volume name the user gave or chose, an image is named by its label
+    // (none when it has none), and an image's label is no name for the next folder.
     TDVDInformation &info = m_session.DVDInfo;
     info.Standard = report.Info.Standard;
     info.FrameRate = report.Info.FrameRate;
     info.VideoTsPath = report.Info.VideoTsPath;
-    if (!report.Info.VolumeName.isEmpty())
+    if (image) {
         SetVolumeName(report.Info.VolumeName);
+        m_volumeFromImage = true;
+    } else if (m_volumeFromImage) {
+        SetVolumeName(QString());
+    }
     if (!error.isEmpty()) {
         m_tasks->Clear();
         m_hint->Close();

@@ -4,6 +4,8 @@
 #include "core/session/Session.h"
 #include "windows/preview/EditTimeForm.h"
 
+#include <QVBoxLayout>
+
 void TMainForm::SetUpPreview()
 {
     TMpvDvdNavigator::Options options;
@@ -20,7 +22,8 @@ void TMainForm::SetUpPreview()
     hooks.ProductName = [this] { return m_session.ProductName; };
 
     m_preview = new TPreviewPanel(panProfile, options, hooks);
-    m_preview->move(0, 0);
+    m_preview->setMinimumSize(m_preview->size());
+    m_rightColumn->insertWidget(0, m_preview, 1);
     // A double click in the task tree plays the node.
     connect(m_tasks, &TTaskPanel::playRequested, m_preview, &TPreviewPanel::Play);
     connect(sbtnSegment, &QToolButton::clicked, this, &TMainForm::sbtnSegmentClick);

@@ -96,6 +96,13 @@ void TMainForm::SaveChoices()
     choices.TitleColumnWidth = m_tasks->TitleColumnWidth();
     choices.LastDiscFolder = m_lastDiscFolder;
     choices.HideDecoyTitles = m_tasks->HidesDecoys();
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    choices.Geometry = QStringLiteral("%1 %2 %3 %4")
+                           .arg(normal.x())
+                           .arg(normal.y())
+                           .arg(normal.width())
+                           .arg(normal.height());
+    choices.Maximized = isMaximized();
     QString error;
     if (!TPreferences(m_session.PreferencesPath()).SaveWindow(choices, &error))
         ShowError(this, error);
@@ -104,5 +111,5 @@ void TMainForm::SaveChoices()
 void TMainForm::sbtnOptionsClick()
 {
     if (m_settings)
-        m_settings->ShowGeneralPage();
+        m_settings->ShowGeneralPage(m_profiles->ProfileIndex());
 }

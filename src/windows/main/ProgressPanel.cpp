@@ -28,7 +28,9 @@ TProgressPanel::TProgressPanel(QWidget *parent, const QRect &geometry) : QWidget
         bar->setGeometry(0, 0, 299, 18);
         percent = Named(new QLabel(QStringLiteral("0%"), this), percentName);
         percent->setFont(percentFont);
-        percent->setGeometry(0, y, 25, 22);
+        // "100%" whole.
+        percent->setGeometry(0, y, QFontMetrics(percentFont).horizontalAdvance(QStringLiteral("100%")) + 4,
+                             22);
     };
     progressRow(8, QStringLiteral("Current Progress:"), labCurrentCaption, panCurrentProgress, pgbCurrent,
                 labCurProgress, "panCurrentProgress", "pgbCurrent", "labCurProgress");
@@ -76,8 +78,8 @@ void TProgressPanel::resizeEvent(QResizeEvent *event)
 void TProgressPanel::Arrange()
 {
     // The percentages keep to the right edge; the bars fill the room before them.
-    labCurProgress->move(width() - 25, labCurProgress->y());
-    labTotalProgress->move(width() - 25, labTotalProgress->y());
+    labCurProgress->move(width() - labCurProgress->width(), labCurProgress->y());
+    labTotalProgress->move(width() - labTotalProgress->width(), labTotalProgress->y());
     panCurrentProgress->resize(labCurProgress->x() - 105, panCurrentProgress->height());
     panTotalProgress->resize(labTotalProgress->x() - 105, panTotalProgress->height());
     pgbCurrent->resize(panCurrentProgress->width() - 1, pgbCurrent->height());

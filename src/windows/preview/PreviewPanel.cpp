@@ -4,9 +4,12 @@
 #include "windows/common/Pictures.h"
 
 #include <QLabel>
+#include <QResizeEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &options,
                              const TPreviewHooks &hooks)
@@ -72,6 +75,19 @@ TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &o
     widgets.tmrPreview = tmrPreview;
     widgets.tmrPreviewDragDelay = tmrPreviewDragDelay;
     m_player = new TPreviewPlayer(widgets, *m_navigator, hooks, this);
+}
+
+void TPreviewPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int strip = 66;
+    const int w = std::max(1, width() - 20);
+    VideoWindow->setGeometry(10, 0, w, std::max(1, height() - strip));
+    panPreviewButton->setGeometry(10, height() - strip, w, strip);
+    panPreviewButton->setPixmap(Pictures::PreviewButtonStrip(panPreviewButton->size()));
+    TrackBar->resize(w - 4, TrackBar->height());
+    labEnd->move(w - 48, labEnd->y());
+    labPreviewPlayTime->move(w - 46, labPreviewPlayTime->y());
 }
 
 TPreviewPanel::~TPreviewPanel()

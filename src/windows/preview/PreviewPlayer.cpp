@@ -13,11 +13,27 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 const char *const kTag = "Tag";
+
+// A moment of the title as the navigator takes it; the frames count 25 to
+// the second, as the navigator reads them.
+TDvdTimeCode TimeCode(double seconds)
+{
+    const int whole = std::max(0, int(seconds));
+    const int hours = whole / 3600;
+    const int minutes = (whole - 3600 * hours) / 60;
+    TDvdTimeCode time;
+    time.Hours = std::uint8_t(std::min(hours, 255));
+    time.Minutes = std::uint8_t(minutes);
+    time.Seconds = std::uint8_t(whole - 3600 * hours - 60 * minutes);
+    time.Frames = std::uint8_t(std::clamp(int((seconds - whole) * 25), 0, 24));
+    return time;
+}
 
 } // namespace
 
@@ -63,9 +79,9 @@ QString TPreviewPlayer::FirstUseText()
 {
     // One line feed per line break: a carriage return after it is a second
     // break in a Qt label, and the notice came out double-spaced.
-    return QStringLiteral("This product is not desinged for playing DVD movies, so it\n"
+    return QStringLiteral("This product is not designed for playing DVD movies, so it\n"
                           "may not play some copyright (region) protected DVD properly.\n"
-                          "Note: Ripping copyright protected DVD is illegal in come countries.");
+                          "Note: Ripping copyright protected DVD is illegal in some countries.");
 }
 
 void TPreviewPlayer::ShowFirstUseNotice()
@@ -157,17 +173,25 @@ void TPreviewPlayer::Play()
     m_previewElapsed = 0;
     m_w.TrackBar->setValue(0);
 
-    m_w.labStart->setText(item->DiscStartText);
-    m_w.labEnd->setText(item->DiscEndText);
-    m_previewStart = int(RoundHalfEven(item->DiscStart));
-    m_previewLength =
-        int(RoundHalfEven(ParseTimeText(item->DiscEndText) - ParseTimeText(item->DiscStartText)));
+    // The preview shows the part that is converted: the trimmed one.
+    const bool trimmed = !item->TrimStartText.isEmpty() && !item->TrimEndText.isEmpty();
+    const QString startText = trimmed ? item->TrimStartText : item->DiscStartText;
+    const QString endText = trimmed ? item->TrimEndText : item->DiscEndText;
+    const double start = trimmed ? item->TrimStart : item->DiscStart;
+    m_w.labStart->setText(startText);
+    m_w.labEnd->setText(endText);
+    m_previewStart = int(RoundHalfEven(start));
+    m_previewLength = int(RoundHalfEven(ParseTimeText(endText) - ParseTimeText(startText)));
 
     m_navigator.SetSubpicturePalette(title->SubtitlePalette);
-    if (item->IsTitle)
+    if (start > item->DiscStart + 0.001) {
+        m_navigator.PlayTitle(title->Number, DVD_CMD_FLAG_Flush);
+        m_navigator.PlayAtTime(TimeCode(start), DVD_CMD_FLAG_Flush);
+    } else if (item->IsTitle) {
         m_navigator.PlayTitle(item->Number, DVD_CMD_FLAG_Flush);
-    else
+    } else {
         m_navigator.PlayChapterInTitle(title->Number, item->Number, DVD_CMD_FLAG_Flush);
+    }
 
     if (m_hooks.HideHint)
         m_hooks.HideHint();
@@ -261,18 +285,8 @@ void TPreviewPlayer::tmrPreviewDragDelayTimer()
     m_w.tmrPreviewDragDelay->stop();
     SetTrackBarMode(tbSeekPending);
     m_previewElapsed = SliderSeconds();
-    int s = m_previewElapsed + m_previewStart;
-    if (s < 0)
-        s = 0;
-    TDvdTimeCode time;
-    const int hours = s / 3600;
-    const int minutes = (s - 3600 * hours) / 60;
-    time.Hours = std::uint8_t(hours > 255 ? 255 : hours);
-    time.Minutes = std::uint8_t(minutes);
-    time.Seconds = std::uint8_t(s - 3600 * hours - 60 * minutes);
-    time.Frames = 0;
     try {
-        m_navigator.PlayAtTime(time, DVD_CMD_FLAG_None);
+        m_navigator.PlayAtTime(TimeCode(m_previewElapsed + m_previewStart), DVD_CMD_FLAG_None);
     } catch (...) {
         // A seek that cannot be made leaves the clock at the slider's position.
     }

@@ -107,7 +107,7 @@ void TProfileGrids::SetInitialRows()
           QStringLiteral("Frame Rate"), QStringLiteral("Aspect"), QStringLiteral("Disable Video")}},
         {vleAudio,
          {QStringLiteral("Audio Codec"), QStringLiteral("Audio Bitrate"), QStringLiteral("Sample Rate"),
-          QStringLiteral("Channels"), QStringLiteral("Volumn"), QStringLiteral("Disable Audio")}},
+          QStringLiteral("Channels"), QStringLiteral("Volume"), QStringLiteral("Disable Audio")}},
         {vleAdvanced, {QStringLiteral("Bit Exact Algorithms"), QStringLiteral("Deinterlace")}},
     };
     for (const auto &r : rows) {

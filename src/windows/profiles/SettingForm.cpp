@@ -9,10 +9,12 @@
 #include "core/tasks/OutputFileName.h"
 #include "core/tasks/TaskItem.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -31,12 +33,6 @@ template <typename W> W *Named(W *widget, const char *name)
     return widget;
 }
 
-QLabel *Caption(QWidget *parent, const QString &text, int x, int y, int width)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(x, y, width, 21);
-    return label;
-}
 } // namespace
 
 TSettingForm::TSettingForm(TSession &session, QWidget *mainWindow)
@@ -58,24 +54,33 @@ void TSettingForm::SetMainOutputFolder(const QString &folder)
 void TSettingForm::BuildLayout()
 {
     setWindowTitle(QStringLiteral("Settings"));
+    // Resizable: the grids of the Profiles page and the boxes of the General
+    // page take the room; the smallest size shows every control whole.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientWidth, kClientHeight);
+                   Qt::WindowMaximizeButtonHint);
+    setSizeGripEnabled(true);
 
     pgcSetting = Named(new QTabWidget(this), "pgcSetting");
-    pgcSetting->setGeometry(4, 4, kClientWidth - 8, 500);
     tabGeneral = BuildGeneralPage();
     tabProfiles = BuildProfilesPage();
     pgcSetting->addTab(tabGeneral, QStringLiteral("     General     "));
     pgcSetting->addTab(tabProfiles, QStringLiteral("     Profiles     "));
 
     btnDefault = Named(new QPushButton(QStringLiteral("&Load Default"), this), "btnDefault");
-    btnDefault->setGeometry(8, 512, 100, 25);
     btnOK = Named(new QPushButton(QStringLiteral("&OK"), this), "btnOK");
-    btnOK->setGeometry(226, 512, 75, 25);
     btnOK->setDefault(true);
     btnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
-    btnCancel->setGeometry(308, 512, 75, 25);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnDefault);
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto *whole = new QVBoxLayout(this);
+    whole->setContentsMargins(4, 4, 4, 8);
+    whole->addWidget(pgcSetting, 1);
+    whole->addLayout(buttons);
+    resize(minimumSizeHint().expandedTo(QSize(kClientWidth, kClientHeight)));
 
     connect(btnOK, &QPushButton::clicked, this, &TSettingForm::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TSettingForm::btnCancelClick);
@@ -90,45 +95,45 @@ QWidget *TSettingForm::BuildGeneralPage()
 {
     auto *page = Named(new QWidget, "tabGeneral");
     const QIcon folder = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    auto browseButton = [&](const char *name, int y) {
+    auto browseButton = [&](const char *name) {
         auto *button = Named(new QToolButton(page), name);
         button->setIcon(folder);
-        button->setGeometry(342, y, 23, 21);
         return button;
     };
+    auto withButton = [](QWidget *field, QWidget *button) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(field, 1);
+        row->addWidget(button);
+        return row;
+    };
 
-    Caption(page, QStringLiteral("Default Output Path:"), 12, 20, 150);
     edtOutputDir = Named(new QLineEdit(page), "edtOutputDir");
-    edtOutputDir->setGeometry(164, 20, 174, 21);
-    sbtnBrowse = browseButton("sbtnBrowse", 20);
-
-    Caption(page, QStringLiteral("Work (temp) Directory:"), 12, 52, 150);
+    sbtnBrowse = browseButton("sbtnBrowse");
     edtWorkDir = Named(new QLineEdit(page), "edtWorkDir");
-    edtWorkDir->setGeometry(164, 52, 174, 21);
-    SpeedButton1 = browseButton("SpeedButton1", 52);
-
-    Caption(page, QStringLiteral("Synchronization Mode:"), 12, 84, 150);
+    SpeedButton1 = browseButton("SpeedButton1");
     cmbSyn = Named(new QComboBox(page), "cmbSyn");
-    cmbSyn->setGeometry(164, 84, 174, 22);
     cmbSyn->addItems(
         {QStringLiteral("Auto"), QStringLiteral("Force Mode"), QStringLiteral("Progressive Mode")});
+    auto *folders = new QFormLayout;
+    folders->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    folders->addRow(new QLabel(QStringLiteral("Default Output Path:"), page),
+                    withButton(edtOutputDir, sbtnBrowse));
+    folders->addRow(new QLabel(QStringLiteral("Work (temp) Directory:"), page),
+                    withButton(edtWorkDir, SpeedButton1));
+    folders->addRow(new QLabel(QStringLiteral("Synchronization Mode:"), page), cmbSyn);
 
     chkOpenDir =
         Named(new QCheckBox(QStringLiteral("Open the output directory when the task is completed. "), page),
               "chkOpenDir");
-    chkOpenDir->setGeometry(12, 126, 353, 21);
     chkExit =
         Named(new QCheckBox(QStringLiteral("Exit the program when the task is completed."), page), "chkExit");
-    chkExit->setGeometry(12, 152, 353, 21);
     chkTurnoff =
         Named(new QCheckBox(QStringLiteral("Turn off the computer when the task is completed."), page),
               "chkTurnoff");
-    chkTurnoff->setGeometry(12, 178, 353, 21);
     chkRunCommand = Named(new QCheckBox(QStringLiteral("Run this command when the task is completed:"), page),
                           "chkRunCommand");
-    chkRunCommand->setGeometry(12, 204, 353, 21);
     edtCommand = Named(new QLineEdit(page), "edtCommand");
-    edtCommand->setGeometry(31, 228, 334, 21);
     edtCommand->setPlaceholderText(QStringLiteral("e.g. cp *.mp4 /media/backup/"));
     const QString commandHelp =
         QStringLiteral("A shell command (run by /bin/sh in the output folder) once every item is done.\n"
@@ -140,21 +145,22 @@ QWidget *TSettingForm::BuildGeneralPage()
     edtCommand->setToolTip(commandHelp);
     edtCommand->setEnabled(false);
     connect(chkRunCommand, &QCheckBox::toggled, edtCommand, &QWidget::setEnabled);
+    auto *command = new QHBoxLayout;
+    command->setContentsMargins(19, 0, 0, 0);
+    command->addWidget(edtCommand);
 
     gpbOverWrite = Named(new QGroupBox(QStringLiteral("Output File Overwrite"), page), "gpbOverWrite");
-    gpbOverWrite->setGeometry(12, 256, 353, 104);
     rdbAsk = Named(new QRadioButton(QStringLiteral("Ask Me"), gpbOverWrite), "rdbAsk");
-    rdbAsk->setGeometry(16, 26, 320, 21);
     rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), "rdbOverWrite");
-    rdbOverWrite->setGeometry(16, 52, 320, 21);
     rdbRename = Named(new QRadioButton(QStringLiteral("Rename to <Filename>-<date>-<time>"), gpbOverWrite),
                       "rdbRename");
-    rdbRename->setGeometry(16, 78, 320, 21);
     rdbAsk->setChecked(true);
+    auto *choices = new QVBoxLayout(gpbOverWrite);
+    choices->addWidget(rdbAsk);
+    choices->addWidget(rdbOverWrite);
+    choices->addWidget(rdbRename);
 
-    Caption(page, QStringLiteral("Conversion:"), 12, 366, 150);
     cmbRoad = Named(new QComboBox(page), "cmbRoad");
-    cmbRoad->setGeometry(100, 364, 265, 22);
     cmbRoad->addItems({QStringLiteral("Two stages (MEncoder + FFmpeg)"),
                        QStringLiteral("Direct (FFmpeg only, one encode)")});
     cmbRoad->setToolTip(QStringLiteral(
@@ -162,9 +168,7 @@ QWidget *TSettingForm::BuildGeneralPage()
         "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
         "file,\nand the chosen camera angle."));
 
-    Caption(page, QStringLiteral("File Names:"), 12, 396, 86);
     edtNameTemplate = Named(new QLineEdit(page), "edtNameTemplate");
-    edtNameTemplate->setGeometry(100, 394, 265, 21);
     edtNameTemplate->setPlaceholderText(DefaultNameTemplate());
     edtNameTemplate->setToolTip(
         QStringLiteral("The names of the output files, without the extension. Tokens:\n"
@@ -175,25 +179,45 @@ QWidget *TSettingForm::BuildGeneralPage()
                        "{episode}  the episode of a series disc, 03, counted from the first episode number\n"
                        "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
     labNameExample = Named(new QLabel(page), "labNameExample");
-    labNameExample->setGeometry(100, 416, 265, 18);
 
     // The second disc of a season goes on where the first ended.
-    auto *episodeRow = new QWidget(page);
-    episodeRow->setGeometry(12, 436, 353, 26);
-    auto *episodeLayout = new QHBoxLayout(episodeRow);
-    episodeLayout->setContentsMargins(0, 0, 0, 0);
-    auto *labFirstEpisode = new QLabel(tr("First episode number:"), episodeRow);
-    spnFirstEpisode = Named(new QSpinBox(episodeRow), "spnFirstEpisode");
+    auto *episodeRow = new QHBoxLayout;
+    auto *labFirstEpisode = new QLabel(tr("First episode number:"), page);
+    spnFirstEpisode = Named(new QSpinBox(page), "spnFirstEpisode");
     spnFirstEpisode->setRange(1, MaxFirstEpisode);
     spnFirstEpisode->setToolTip(
         tr("What {episode} numbers the first episode of a series disc. For the "
            "second disc of a season, the number after the first disc's last episode."));
     labFirstEpisode->setBuddy(spnFirstEpisode);
-    episodeLayout->addWidget(labFirstEpisode);
-    episodeLayout->addWidget(spnFirstEpisode);
-    episodeLayout->addStretch(1);
+    episodeRow->addWidget(labFirstEpisode);
+    episodeRow->addWidget(spnFirstEpisode);
+    episodeRow->addStretch(1);
     labNameExample->setTextFormat(Qt::PlainText);
+    // An error in the template is read whole, on as many lines as it needs.
+    labNameExample->setWordWrap(true);
+    labNameExample->setMinimumHeight(2 * labNameExample->fontMetrics().lineSpacing());
+    labNameExample->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     connect(edtNameTemplate, &QLineEdit::textChanged, this, &TSettingForm::UpdateNameExample);
+    auto *names = new QFormLayout;
+    names->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    names->addRow(new QLabel(QStringLiteral("Conversion:"), page), cmbRoad);
+    names->addRow(new QLabel(QStringLiteral("File Names:"), page), edtNameTemplate);
+    names->addRow(QString(), labNameExample);
+    names->addRow(episodeRow);
+
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(12, 16, 12, 8);
+    column->addLayout(folders);
+    column->addSpacing(12);
+    for (QWidget *w : {static_cast<QWidget *>(chkOpenDir), static_cast<QWidget *>(chkExit),
+                       static_cast<QWidget *>(chkTurnoff), static_cast<QWidget *>(chkRunCommand)})
+        column->addWidget(w);
+    column->addLayout(command);
+    column->addSpacing(8);
+    column->addWidget(gpbOverWrite);
+    column->addSpacing(8);
+    column->addLayout(names);
+    column->addStretch(1);
     return page;
 }
 
@@ -201,11 +225,15 @@ QWidget *TSettingForm::BuildProfilesPage()
 {
     auto *page = Named(new QWidget, "tabProfiles");
     cmbProfile = Named(new QComboBox(page), "cmbProfile");
-    cmbProfile->setGeometry(8, 8, 283, 22);
     btnSaveAs = Named(new QPushButton(QStringLiteral("&Save as..."), page), "btnSaveAs");
-    btnSaveAs->setGeometry(297, 7, 77, 24);
     ProfileGrids = new TProfileGrids(TProfileGrids::Settings, page);
-    ProfileGrids->setGeometry(8, 36, 366, 421);
+    auto *top = new QHBoxLayout;
+    top->addWidget(cmbProfile, 1);
+    top->addWidget(btnSaveAs);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->addLayout(top);
+    column->addWidget(ProfileGrids, 1);
     return page;
 }
 
@@ -259,8 +287,12 @@ bool TSettingForm::SavePreferences(QString *error)
     return TPreferences(m_session.PreferencesPath()).SaveGeneral(Choices(), error);
 }
 
-void TSettingForm::ShowGeneralPage()
+void TSettingForm::ShowGeneralPage(int profileIndex)
 {
+    if (cmbProfile->currentIndex() < 0 && profileIndex >= 0 && profileIndex < cmbProfile->count()) {
+        cmbProfile->setCurrentIndex(profileIndex);
+        cmbProfileChange();
+    }
     pgcSetting->setCurrentIndex(0);
     show();
 }

@@ -96,8 +96,9 @@ public:
     TPreferences::TGeneral Choices() const;
 
     // Shows the General page; or the Profiles page on the main window's
-    // profile at `profileIndex`.
-    void ShowGeneralPage();
+    // profile at `profileIndex`. The General page's Profiles page, should it
+    // have none chosen yet, opens on `profileIndex`.
+    void ShowGeneralPage(int profileIndex = -1);
     void ShowProfilePage(int profileIndex);
 
     // The profile grids of the Profiles page; see TProfileGrids.

@@ -15,7 +15,7 @@ TEditDVDVolumeForm::TEditDVDVolumeForm(QWidget *mainWindow) : QDialog(mainWindow
     setModal(false);
     resize(409, 159);
 
-    labDVDVolume = new QLabel(QStringLiteral("DVD Volume (Prefixsion of output files:)"), this);
+    labDVDVolume = new QLabel(QStringLiteral("DVD Volume (prefix of the output files):"), this);
     labDVDVolume->setObjectName(QStringLiteral("labDVDVolume"));
     edtDVDVolume = new QLineEdit(this);
     edtDVDVolume->setObjectName(QStringLiteral("edtDVDVolume"));

@@ -22,6 +22,12 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
     ltvTask->setContextMenuPolicy(Qt::CustomContextMenu);
     BuildChoiceRow(choiceRow);
     BuildPopupMenu();
+    labHiddenTitles = Named(new QLabel(treeParent), "labHiddenTitles");
+    labHiddenTitles->setTextFormat(Qt::RichText);
+    labHiddenTitles->setToolTip(tr("Duplicates and suspect titles are hidden (\"Hide duplicates and suspect "
+                                   "titles\" in the list's popup menu). Click to show them."));
+    labHiddenTitles->hide();
+    connect(labHiddenTitles, &QLabel::linkActivated, this, [this] { pmiHideDecoys->setChecked(false); });
 
     m_model = new TTaskModel(this);
     TTaskTreePictures pictures;
@@ -151,6 +157,7 @@ bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
 void TTaskPanel::Clear()
 {
     m_model->Clear();
+    labHiddenTitles->hide();
 }
 
 void TTaskPanel::SetLocked(bool locked)
@@ -210,6 +217,7 @@ void TTaskPanel::SetHideDecoys(bool hide)
 void TTaskPanel::ApplyHiddenTitles()
 {
     const bool hide = pmiHideDecoys->isChecked();
+    int hidden = 0;
     for (int row = 0; row < m_model->TitleCount(); ++row) {
         const TaskItem *title = m_model->Item(m_model->index(row, 0));
         // The checked title stays in view: hiding it would hide what Start converts.
@@ -217,7 +225,12 @@ void TTaskPanel::ApplyHiddenTitles()
             title && !title->Checked &&
             (title->DuplicateOf > 0 || !title->Suspect.isEmpty() || !title->PlayAllOf.isEmpty());
         ltvTask->setRowHidden(row, QModelIndex(), hide && decoy);
+        hidden += hide && decoy;
     }
+    labHiddenTitles->setText(
+        QStringLiteral("<a href=\"show\">%1</a>")
+            .arg(hidden == 1 ? tr("1 title hidden") : tr("%1 titles hidden").arg(hidden)));
+    labHiddenTitles->setVisible(hidden > 0);
 }
 
 void TTaskPanel::FitTitleColumn()

@@ -67,8 +67,11 @@ public:
     QLabel *labSub = nullptr;
     QLabel *labAngle = nullptr;
     QAction *pmiOpenImage = nullptr;
-    QAction *pmiHideDecoys = nullptr; // "Hide duplicates, suspect and "play all" titles", checkable
+    QAction *pmiHideDecoys = nullptr; // "Hide duplicates, suspect and \"play all\" titles", checkable
     QMenu *pmiSplit = nullptr;        // "Split into items of N chapters": N from 1 to 8, or no split
+    // "3 titles hidden" while titles are hidden, else hidden itself; a link
+    // that shows them. The window places it.
+    QLabel *labHiddenTitles = nullptr;
 
 Q_SIGNALS:
     void openDvdRequested();
