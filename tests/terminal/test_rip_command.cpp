@@ -4,6 +4,8 @@
 // the overwrite modes, a failing tool, a tool that cannot be started and a
 // SIGTERM in the middle can all be seen from outside.
 
+#include "support/WorkFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -111,7 +113,7 @@ protected:
 
     QString Output(const QString &name) const { return m_out.filePath(name); }
     QStringList OutputFiles() const { return QDir(m_out.path()).entryList(QDir::Files, QDir::Name); }
-    bool HasIntermediate() const { return QFileInfo::exists(m_work.filePath(QStringLiteral("temp.avi"))); }
+    bool HasIntermediate() const { return !IntermediateIn(m_work.path()).isEmpty(); }
 
     static QByteArray Content(const QString &path)
     {
@@ -150,7 +152,7 @@ TEST_F(RipCommand, ConvertsWithTheRememberedProfileAndPrintsProgress)
         << run.Err;
     EXPECT_TRUE(run.Err.contains(QLatin1String("2/2 Title02.mpg: 100% (total 100%)"))) << run.Err;
     EXPECT_TRUE(run.Err.contains(QLatin1String("Complete: The conversion is completed successfully.")));
-    EXPECT_FALSE(HasIntermediate());
+    EXPECT_FALSE(WorkFilesLeft(m_work.path()));
 }
 
 TEST_F(RipCommand, ExistingOutputInEachMode)
@@ -218,7 +220,7 @@ TEST_F(RipCommand, FailingToolsExitWithOne)
         EXPECT_TRUE(run.Err.contains(QLatin1String("0 converted, 0 skipped, 2 failed"))) << run.Err;
         EXPECT_FALSE(run.Err.contains(QLatin1String("completed successfully")));
         EXPECT_TRUE(OutputFiles().isEmpty());
-        EXPECT_FALSE(HasIntermediate());
+        EXPECT_FALSE(WorkFilesLeft(m_work.path()));
         m_env.remove(QStringLiteral("FAKE_TOOL_EXIT"));
     }
     {
@@ -309,7 +311,6 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
 {
     WritePreferences("[Main]\r\nProfile=0\r\nOverwrite=1\r\n");
     m_env.insert(QStringLiteral("FAKE_TOOL_PACE"), QStringLiteral("0.2")); // about 6 s per stage
-    const QString temp = m_work.filePath(QStringLiteral("temp.avi"));
     bool inSecondStage = false;
     bool tempExisted = false;
     QString seen;
@@ -322,7 +323,7 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
                 seen += QString::fromLocal8Bit(p.readAllStandardError());
                 inSecondStage = seen.contains(secondStage);
             }
-            tempExisted = QFileInfo::exists(temp);
+            tempExisted = HasIntermediate();
             p.terminate();
         });
     ASSERT_TRUE(inSecondStage) << seen;
@@ -330,7 +331,7 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_TRUE(run.Err.contains(QLatin1String("Cancel: The conversion is canceled."))) << run.Err;
     EXPECT_FALSE(run.Err.contains(QLatin1String("2/2"))) << "the second item never starts";
-    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_FALSE(WorkFilesLeft(m_work.path()));
     EXPECT_TRUE(OutputFiles().isEmpty());
     // The tools are gone with the batch.
     QProcess pgrep;

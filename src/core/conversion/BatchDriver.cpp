@@ -1,6 +1,7 @@
 #include "core/conversion/BatchDriver.h"
 
 #include "base/Helpers.h"
+#include "base/RunFiles.h"
 #include "core/conversion/CompletionCommand.h"
 #include "core/dvd/Encryption.h"
 #include "core/dvd/LoadDvdTitles.h"
@@ -15,6 +16,7 @@
 #include <QStorageInfo>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -270,12 +272,16 @@ void TBatchDriver::NextItem()
 
         m_outputPath = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, current,
                                      m_request.OutputExtension, m_request.NameDate);
+        m_wantedPath = m_outputPath;
         m_partialPath.clear();
-        const QString refusal = RefusalBeforeStart();
+        QString refusal = RefusalBeforeStart();
+        if (refusal.isEmpty())
+            refusal = PrepareRunFolder();
         if (!refusal.isEmpty()) {
             FailItem(refusal);
             return;
         }
+        m_mayReplace = m_request.Overwrite == TOverwriteMode::Overwrite;
         if (QFileInfo::exists(m_outputPath)) {
             if (m_request.Overwrite == TOverwriteMode::Ask) {
                 const bool overwrite = m_view.AskYesNo(
@@ -295,6 +301,7 @@ void TBatchDriver::NextItem()
                     ++m_summary.Skipped;
                     continue;
                 }
+                m_mayReplace = true;
             } else if (m_request.Overwrite == TOverwriteMode::Rename) {
                 m_outputPath = RenamedPath(m_outputPath, m_request.OutputExtension, m_now());
             }
@@ -320,8 +327,7 @@ void TBatchDriver::StartPreliminary()
     m_phase = TPhase::Preliminary;
     auto *run = new TPreliminaryRun(m_request.FirstStageTool,
                                     BuildPreliminaryArguments(b.Title, m_request.VideoTsPath), this);
-    if (QFileInfo(m_workDir).isDir())
-        run->SetWorkingDirectory(m_workDir); // a stray relative temp.avi lands where it is cleaned up
+    run->SetWorkingDirectory(m_runDir); // a stray relative temp.avi lands where it is cleaned up
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     m_run = run;
     connect(run, &TToolRun::finished, this, [this](const TRunResult &r) {
@@ -376,7 +382,7 @@ void TBatchDriver::StartFirstStage()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
     const TBuildResult args =
-        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_workDir, m_request.VideoTsPath,
+        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_runDir, m_request.VideoTsPath,
                                  m_mencSettings, m_request.FrameRate);
     if (!args.Ok()) {
         FailItem(args.Error);
@@ -415,7 +421,7 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
     case TRunOutcome::Finished:
         break;
     }
-    if (!IsNonEmptyFile(IntermediateFilePath(m_workDir))) {
+    if (!IsNonEmptyFile(IntermediateFilePath(m_runDir))) {
         FailItem(QStringLiteral("the first stage wrote no intermediate file"));
         return;
     }
@@ -425,7 +431,7 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
 void TBatchDriver::StartRun(TToolRun *run, void (TBatchDriver::*finished)(const TRunResult &),
                             const QString &hint)
 {
-    run->SetWorkingDirectory(m_workDir);
+    run->SetWorkingDirectory(m_runDir);
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     run->SetProgressInterval(m_request.ProgressIntervalMs);
     m_run = run;
@@ -444,7 +450,7 @@ void TBatchDriver::StartSecondStage()
         return;
     }
     const TBuildResult args = BuildSecondStageArguments(
-        options.Text, m_workDir, m_partialPath, m_span,
+        options.Text, m_runDir, m_partialPath, m_span,
         TwoStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects, m_mencSettings));
     if (!args.Ok()) {
         FailItem(args.Error);
@@ -482,8 +488,7 @@ void TBatchDriver::StartDirect()
     direct.Effects = m_effects;
     const QString marks = read.WholeTitle ? ChapterMetadata(b.Title) : QString();
     if (!marks.isEmpty()) {
-        m_chapterFile = AddTrailingBackslash(m_workDir) +
-                        QStringLiteral(".velmora-chapters-%1.txt").arg(QCoreApplication::applicationPid());
+        m_chapterFile = m_runDir + QStringLiteral("/chapters.txt");
         QFile file(m_chapterFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(marks.toUtf8()) < 0) {
             FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
@@ -567,14 +572,12 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
                                                       : TwoStageAspect(titleAspect, m_effects, m_mencSettings);
     const QString problem = CheckOutput(probed, expected);
     if (problem.isEmpty()) {
-        // rename(2) replaces an old file of that name in one step.
-        if (std::rename(QFile::encodeName(m_partialPath).constData(),
-                        QFile::encodeName(m_outputPath).constData()) != 0) {
+        const QString why = PlaceOutput(m_mayReplace);
+        if (!why.isEmpty()) {
             RemovePartial();
-            FailItem(QStringLiteral("the converted file could not be given its name"));
+            FailItem(QStringLiteral("the converted file could not be given its name: ") + why);
             return;
         }
-        m_partialPath.clear();
         ++m_summary.Converted;
         m_summary.OutputFiles.append(m_outputPath);
         ItemDone();
@@ -582,16 +585,55 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
     }
     // A file that failed its check may still be of use: it is kept, under
     // its own name when that is free, never in place of an older file.
-    const QString kept = QFileInfo::exists(m_outputPath)
-                             ? RenamedPath(m_outputPath, m_request.OutputExtension, m_now())
-                             : m_outputPath;
-    if (QFile::rename(m_partialPath, kept)) {
-        m_partialPath.clear();
-        m_outputPath = kept;
-    } else {
+    if (!PlaceOutput(false).isEmpty())
         RemovePartial();
-    }
     FailItem(problem);
+}
+
+QString TBatchDriver::PlaceOutput(bool replace)
+{
+    // Another run may take a name between the check and the move: a name
+    // is only ever taken where none is, and the next free one tried then.
+    QString target = m_outputPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int error = 0;
+        switch (PlaceFile(m_partialPath, target, replace, &error)) {
+        case TPlaceResult::Placed:
+            m_partialPath.clear();
+            m_outputPath = target;
+            return QString();
+        case TPlaceResult::Exists:
+            target = RenamedPath(m_wantedPath, m_request.OutputExtension, m_now());
+            break;
+        case TPlaceResult::Failed:
+            return QString::fromLocal8Bit(std::strerror(error));
+        }
+    }
+    return QStringLiteral("no free name was found beside %1").arg(QFileInfo(m_outputPath).fileName());
+}
+
+QString TBatchDriver::PrepareRunFolder()
+{
+    const QString workDir = QDir(m_workDir).absolutePath();
+    if (!m_runDir.isEmpty() && QFileInfo(m_runDir).absolutePath() == workDir && QFileInfo(m_runDir).isDir())
+        return QString();
+    RemoveRunFolder();
+    // What runs killed before this one left in the folders is not theirs any more.
+    RemoveLeftovers(workDir);
+    RemoveLeftovers(m_outputFolder);
+    QString error;
+    m_runDir = MakeRunFolder(workDir, &error);
+    if (m_runDir.isEmpty())
+        return QStringLiteral("no folder for the work files could be made in the work folder %1 (%2)")
+            .arg(workDir, error);
+    return QString();
+}
+
+void TBatchDriver::RemoveRunFolder()
+{
+    if (!m_runDir.isEmpty())
+        QDir(m_runDir).removeRecursively();
+    m_runDir.clear();
 }
 
 void TBatchDriver::RemovePartial()
@@ -708,11 +750,7 @@ void TBatchDriver::DeleteChapterFile()
 void TBatchDriver::DeleteIntermediate()
 {
     DeleteChapterFile();
-    if (m_workDir.isEmpty())
-        return;
-    const QString path = IntermediateFilePath(m_workDir);
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    RemoveRunFolder();
 }
 
 void TBatchDriver::timerTimeTimer()

@@ -176,7 +176,7 @@ public:
     // then ends with the cancel message. Does nothing otherwise.
     void Stop();
 
-    // The window is closing: kills the tools, deletes temp.avi and ends the
+    // The window is closing: kills the tools, deletes the work files and ends the
     // batch at once, without messages. Does nothing when no batch runs.
     void Abort();
 
@@ -241,6 +241,14 @@ private:
     // Why the current item cannot be converted, found before any tool runs; empty when it can.
     QString RefusalBeforeStart();
     void RemovePartial();
+    // Gives the checked partial file its output name, replacing an old file
+    // only with `replace` (else the next free renamed one); why it could
+    // not, or empty.
+    QString PlaceOutput(bool replace);
+    // The folder of this run's own work files in the work folder, made when
+    // the item needs it; why it cannot be made, or empty.
+    QString PrepareRunFolder();
+    void RemoveRunFolder();
     void ItemDone();
     void FailItem(const QString &reason);
     void EndBatch();
@@ -272,9 +280,12 @@ private:
     QString m_encoderOptions;
     TMencOutputSettings m_mencSettings; // the first stage's picture size, aspect and rates
     QString m_workDir;
+    QString m_runDir;          // this run's own folder in the work folder (see RunFiles.h)
+    bool m_mayReplace = false; // the item's output may replace an old file of its name
     QString m_outputFolder;
     int m_index = -1;
     QString m_outputPath;
+    QString m_wantedPath; // the item's output path before any renaming
     double m_itemSeconds = 0;
     long long m_itemFrames = 0;
     double m_totalSeconds = 0;

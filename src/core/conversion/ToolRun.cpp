@@ -1,5 +1,6 @@
 #include "core/conversion/ToolRun.h"
 
+#include "base/RunFiles.h"
 #include "core/conversion/CommandLines.h"
 #include "core/conversion/DirectRoad.h"
 
@@ -26,8 +27,9 @@ void TToolRun::Setup()
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
-    // A group of its own, so that Stop reaches whatever the tool starts.
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // A group of its own, so that Stop reaches whatever the tool starts; and
+    // no tool outlives the program, however the program ends.
+    EndWithThisProcess(m_process);
     m_silence.setSingleShot(true);
     m_silence.setInterval(DefaultSilenceTimeoutMs);
     m_throttle.setSingleShot(true);
@@ -297,7 +299,7 @@ TDirectRun::TDirectRun(const QString &reader, const QStringList &readerArguments
       m_context(context)
 {
     m_reader.setStandardInputFile(QProcess::nullDevice());
-    m_reader.setChildProcessModifier([] { ::setpgid(0, 0); });
+    EndWithThisProcess(m_reader);
 }
 
 TDirectRun::~TDirectRun()
