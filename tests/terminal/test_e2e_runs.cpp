@@ -157,7 +157,7 @@ TEST(ConcurrentRuns, TwoRunsOnOneWorkFolderKeepTheirOwnTracks)
 }
 
 // Two runs writing one name into one folder with "rename": two whole files,
-// neither run's output lost.
+// neither run's output lost, and each run's report names its own file.
 TEST(ConcurrentRuns, TwoRunsRenamingIntoOneFolderGiveTwoFiles)
 {
     QTemporaryDir out, workA, workB;
@@ -175,6 +175,20 @@ TEST(ConcurrentRuns, TwoRunsRenamingIntoOneFolderGiveTwoFiles)
     const QStringList files = Files(out.path());
     ASSERT_EQ(files.size(), 2) << Entries(out.path()).join(' ').toStdString();
     EXPECT_EQ(Entries(out.path()), files) << "no hidden partial file is left";
+    QStringList reported;
+    for (const TRipRun *run : {&runA, &runB}) {
+        const QString last = run->Out.trimmed().section(QLatin1Char('\n'), -1);
+        const QJsonObject item = QJsonDocument::fromJson(last.toUtf8())
+                                     .object()
+                                     .value(QStringLiteral("items"))
+                                     .toArray()[0]
+                                     .toObject();
+        EXPECT_EQ(item.value(QStringLiteral("status")).toString(), QStringLiteral("converted"))
+            << last.toStdString();
+        reported << QFileInfo(item.value(QStringLiteral("output")).toString()).fileName();
+    }
+    reported.sort();
+    EXPECT_EQ(reported, files);
     for (const QString &name : files)
         EXPECT_NEAR(Duration(out.filePath(name)), 2.0, 0.5) << name.toStdString();
 }
@@ -262,3 +276,97 @@ INSTANTIATE_TEST_SUITE_P(Roads, KilledRun, ::testing::Values("two-stage", "direc
                          [](const ::testing::TestParamInfo<const char *> &info) {
                              return info.param[0] == 'd' ? std::string("Direct") : std::string("TwoStage");
                          });
+
+namespace {
+
+// A small file system of its own, mounted for one test (root only).
+class TSmallDisk
+{
+public:
+    TSmallDisk(const QString &size, bool readOnly)
+    {
+        if (!m_dir.isValid())
+            return;
+        QString options = QStringLiteral("size=") + size;
+        if (readOnly)
+            options += QStringLiteral(",ro");
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
+    }
+    ~TSmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool Mounted() const { return m_mounted; }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+QJsonObject EndEvent(const TRipRun &run)
+{
+    return QJsonDocument::fromJson(run.Out.trimmed().section(QLatin1Char('\n'), -1).toUtf8()).object();
+}
+
+} // namespace
+
+// A full disk and a read-only one are named as such, with what ffmpeg said
+// and the job's log.
+TEST(FaultyDisks, AFullOrReadOnlyOutputDiskIsNamed)
+{
+    QTemporaryDir work, state;
+    ASSERT_TRUE(work.isValid() && state.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    {
+        SCOPED_TRACE("full");
+        TSmallDisk full(QStringLiteral("256k"), false);
+        if (!full.Mounted())
+            GTEST_SKIP() << "a tmpfs cannot be mounted here (not root?)";
+        auto p = StartRip({QStringLiteral("--items"), QStringLiteral("1"), QStringLiteral("--road"),
+                           QStringLiteral("direct"), QStringLiteral("--output"), full.Path(),
+                           QStringLiteral("--work"), work.path(), QStringLiteral("--json")},
+                          env);
+        const TRipRun run = Finish(*p);
+        EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+        const QJsonObject job = EndEvent(run).value(QStringLiteral("items")).toArray()[0].toObject();
+        EXPECT_EQ(job.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+        const QString reason = job.value(QStringLiteral("reason")).toString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("the disk holding ") + full.Path()) &&
+                    reason.contains(QLatin1String("is full")))
+            << reason.toStdString();
+        EXPECT_TRUE(job.value(QStringLiteral("toolOutput"))
+                        .toString()
+                        .contains(QLatin1String("No space left on device")))
+            << job.value(QStringLiteral("toolOutput")).toString().toStdString();
+        const QString log = job.value(QStringLiteral("log")).toString();
+        EXPECT_TRUE(log.startsWith(state.path() + QStringLiteral("/velmora-ripper/logs/")))
+            << log.toStdString();
+        QFile logFile(log);
+        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+        const QByteArray text = logFile.readAll();
+        EXPECT_TRUE(text.contains("No space left on device"));
+        EXPECT_TRUE(text.contains("Stream mapping:")) << "the whole of ffmpeg's output";
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("log: ") + log)) << run.Err.toStdString();
+        EXPECT_EQ(Entries(full.Path()), QStringList()) << "no partial file is left";
+    }
+    {
+        SCOPED_TRACE("read-only");
+        TSmallDisk readOnly(QStringLiteral("1m"), true);
+        ASSERT_TRUE(readOnly.Mounted());
+        auto p = StartRip({QStringLiteral("--items"), QStringLiteral("1.1"), QStringLiteral("--output"),
+                           readOnly.Path(), QStringLiteral("--work"), work.path(), QStringLiteral("--json")},
+                          env);
+        const TRipRun run = Finish(*p);
+        EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+        const QJsonObject job = EndEvent(run).value(QStringLiteral("items")).toArray()[0].toObject();
+        EXPECT_EQ(job.value(QStringLiteral("status")).toString(), QStringLiteral("refused"));
+        EXPECT_TRUE(
+            job.value(QStringLiteral("reason")).toString().contains(QLatin1String("cannot be written to")))
+            << job.value(QStringLiteral("reason")).toString().toStdString();
+    }
+}

@@ -22,6 +22,27 @@ namespace {
 
 const QString PreparingHint = QStringLiteral("Preparing to convert. Please wait...");
 
+// What a failed tool's own words say of the cause, in a user's words; empty
+// when they name none of the causes a user can mend.
+QString CauseInToolOutput(const QString &lines, const QString &folder)
+{
+    if (lines.contains(QLatin1String("No space left on device")) ||
+        lines.contains(QLatin1String("Disk quota exceeded")))
+        return QStringLiteral("the disk holding %1 is full").arg(folder);
+    if (lines.contains(QLatin1String("Read-only file system")))
+        return QStringLiteral("%1 lies on a read-only file system").arg(folder);
+    if (lines.contains(QLatin1String("Permission denied")))
+        return QStringLiteral("permission to write in %1 was denied").arg(folder);
+    return QString();
+}
+
+// "the second stage exited with code 1", with the cause when the tool named one.
+QString StageFailure(const QString &stage, const TRunResult &result, const QString &folder)
+{
+    const QString cause = CauseInToolOutput(result.LastLines, folder);
+    return stage + result.Detail + (cause.isEmpty() ? QString() : QStringLiteral(": ") + cause);
+}
+
 bool IsNonEmptyFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -51,6 +72,13 @@ TBatchDriver::~TBatchDriver()
         DeleteIntermediate();
         RemovePartial();
     }
+}
+
+QString JobStatusName(TJobStatus status)
+{
+    static const char *const Names[] = {"not started", "converted", "failed",
+                                        "refused",     "skipped",   "cancelled"};
+    return QLatin1String(Names[int(status)]);
 }
 
 QString TBatchDriver::PartialPath(const QString &outputFolder, int index, const QString &extension)
@@ -193,6 +221,12 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     m_index = -1;
     m_summary = TBatchSummary();
     m_summary.OutputFolder = m_request.OutputFolder;
+    for (const TBatchItem &b : m_request.Items) {
+        TJobResult job;
+        job.Output = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, b,
+                                   m_request.OutputExtension, m_request.NameDate);
+        m_summary.Jobs.append(job);
+    }
     QMetaObject::invokeMethod(this, &TBatchDriver::NextItem, Qt::QueuedConnection);
     return true;
 }
@@ -228,6 +262,12 @@ void TBatchDriver::Abort()
         m_probe->disconnect(this);
         m_probe->deleteLater();
         m_probe = nullptr;
+    }
+    if (m_index >= 0 && m_index < m_summary.Jobs.size() && Job().Status == TJobStatus::NotStarted &&
+        m_phase != TPhase::None) {
+        Job().Status = TJobStatus::Cancelled;
+        Job().Reason = QStringLiteral("the program was closed during the conversion");
+        CloseJobLog();
     }
     timerTime.stop();
     DeleteIntermediate();
@@ -273,12 +313,16 @@ void TBatchDriver::NextItem()
         m_outputPath = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, current,
                                      m_request.OutputExtension, m_request.NameDate);
         m_wantedPath = m_outputPath;
+        m_toolLines.clear();
         m_partialPath.clear();
-        QString refusal = RefusalBeforeStart();
-        if (refusal.isEmpty())
-            refusal = PrepareRunFolder();
+        const QString refusal = RefusalBeforeStart();
         if (!refusal.isEmpty()) {
-            FailItem(refusal);
+            FailItem(refusal, TJobStatus::Refused);
+            return;
+        }
+        const QString noRunFolder = PrepareRunFolder();
+        if (!noRunFolder.isEmpty()) {
+            FailItem(noRunFolder);
             return;
         }
         m_mayReplace = m_request.Overwrite == TOverwriteMode::Overwrite;
@@ -299,6 +343,8 @@ void TBatchDriver::NextItem()
                 if (!overwrite) {
                     m_doneSeconds += 2 * m_itemSeconds;
                     ++m_summary.Skipped;
+                    Job().Status = TJobStatus::Skipped;
+                    Job().Reason = QStringLiteral("the output file exists and was kept");
                     continue;
                 }
                 m_mayReplace = true;
@@ -307,11 +353,21 @@ void TBatchDriver::NextItem()
             }
         }
         if (QFileInfo(m_outputPath).fileName().toUtf8().size() > 255) {
-            FailItem(
-                QStringLiteral("the output file name is longer than the 255 bytes a file name may have"));
+            FailItem(QStringLiteral("the output file name is longer than the 255 bytes a file name may have"),
+                     TJobStatus::Refused);
             return;
         }
         m_partialPath = PartialPath(m_outputFolder, m_index, m_request.OutputExtension);
+        if (m_log.Open(m_request.LogFolder, m_outputPath)) {
+            Job().Log = m_log.Path();
+            m_log.Note(QStringLiteral("item %1 of %2 from %3, %4 road, profile %5")
+                           .arg(m_index + 1)
+                           .arg(m_request.Items.size())
+                           .arg(m_request.VideoTsPath,
+                                m_request.Road == TRoad::Direct ? QStringLiteral("direct")
+                                                                : QStringLiteral("two-stage"),
+                                m_request.ProfilePath));
+        }
         Q_EMIT itemStarted(m_index, m_outputPath);
         if (m_request.Road == TRoad::Direct)
             StartDirect();
@@ -324,13 +380,17 @@ void TBatchDriver::NextItem()
 void TBatchDriver::StartPreliminary()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
-    m_phase = TPhase::Preliminary;
+    EnterPhase(TPhase::Preliminary);
     auto *run = new TPreliminaryRun(m_request.FirstStageTool,
                                     BuildPreliminaryArguments(b.Title, m_request.VideoTsPath), this);
     run->SetWorkingDirectory(m_runDir); // a stray relative temp.avi lands where it is cleaned up
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     m_run = run;
+    m_log.Command(QStringLiteral("preliminary run"), run->Program(), run->Arguments());
+    run->SetLog(m_log.Device());
     connect(run, &TToolRun::finished, this, [this](const TRunResult &r) {
+        m_log.Note(QStringLiteral("preliminary run ended") +
+                   (r.Detail.isEmpty() ? QString() : QStringLiteral(": ") + r.Detail));
         if (r.Outcome == TRunOutcome::LaunchFailed)
             m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
                                TMessageKind::Plain);
@@ -388,7 +448,7 @@ void TBatchDriver::StartFirstStage()
         FailItem(args.Error);
         return;
     }
-    m_phase = TPhase::FirstStage;
+    EnterPhase(TPhase::FirstStage);
     TStageContext context = Context();
     context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
     auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Arguments, context, this);
@@ -410,13 +470,17 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
     case TRunOutcome::LaunchFailed:
         m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
                            TMessageKind::Plain);
+        Job().Status = TJobStatus::Failed;
+        Job().Reason = QStringLiteral("the first stage ") + result.Detail;
+        CloseJobLog();
         EndAfterLaunchFailure();
         return;
     case TRunOutcome::Failed:
     case TRunOutcome::Cancelled:
+        m_toolLines = result.LastLines;
         FailItem(VobsAreEncrypted(m_request.VideoTsPath)
                      ? EncryptedDiscMessage()
-                     : QStringLiteral("the first stage ") + result.Detail);
+                     : StageFailure(QStringLiteral("the first stage "), result, m_workDir));
         return;
     case TRunOutcome::Finished:
         break;
@@ -435,6 +499,14 @@ void TBatchDriver::StartRun(TToolRun *run, void (TBatchDriver::*finished)(const 
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     run->SetProgressInterval(m_request.ProgressIntervalMs);
     m_run = run;
+    static const char *const Names[] = {"", "", "first stage", "second stage", "conversion", ""};
+    const QString stage = QLatin1String(Names[int(m_phase)]);
+    m_log.Command(stage, run->Program(), run->Arguments());
+    run->SetLog(m_log.Device());
+    connect(run, &TToolRun::finished, this, [this, stage](const TRunResult &r) {
+        m_log.Note(stage + QStringLiteral(" ended") +
+                   (r.Detail.isEmpty() ? QString() : QStringLiteral(": ") + r.Detail));
+    });
     if (!hint.isEmpty())
         connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
     connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
@@ -457,7 +529,7 @@ void TBatchDriver::StartSecondStage()
         return;
     }
     RemovePartial(); // a file left by a run that was killed hard is not this item's output
-    m_phase = TPhase::SecondStage;
+    EnterPhase(TPhase::SecondStage);
     auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Arguments, Context(), this);
     StartRun(run, &TBatchDriver::OnSecondStageFinished);
 }
@@ -502,10 +574,13 @@ void TBatchDriver::StartDirect()
         return;
     }
     RemovePartial();
-    m_phase = TPhase::Direct;
-    auto *run = new TDirectRun(m_request.ReaderProgram,
-                               BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read),
-                               m_request.SecondStageTool, args.Arguments, Context(), this);
+    EnterPhase(TPhase::Direct);
+    const QStringList readerArguments = BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read);
+    m_log.Command(QStringLiteral("disc reader"), m_request.ReaderProgram, readerArguments);
+    if (!m_chapterFile.isEmpty())
+        m_log.Note(QStringLiteral("chapter marks:\n") + marks);
+    auto *run = new TDirectRun(m_request.ReaderProgram, readerArguments, m_request.SecondStageTool,
+                               args.Arguments, Context(), this);
     StartRun(run, &TBatchDriver::OnSecondStageFinished,
              ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
                             m_outputPath));
@@ -533,8 +608,10 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
     if (result.Outcome != TRunOutcome::Finished) {
         RemovePartial();
         // The disc reader of the direct road fails on an encrypted disc without libdvdcss.
-        FailItem(direct && VobsAreEncrypted(m_request.VideoTsPath) ? EncryptedDiscMessage()
-                                                                   : stage + result.Detail);
+        m_toolLines = result.LastLines;
+        FailItem(direct && VobsAreEncrypted(m_request.VideoTsPath)
+                     ? EncryptedDiscMessage()
+                     : StageFailure(stage, result, m_request.OutputFolder));
         return;
     }
     if (!IsNonEmptyFile(m_partialPath)) {
@@ -542,7 +619,7 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
         FailItem(stage + QStringLiteral("wrote no output file"));
         return;
     }
-    m_phase = TPhase::Checking;
+    EnterPhase(TPhase::Checking);
     auto *probe = new TOutputProbe(m_request.ProbeTool, this);
     m_probe = probe;
     connect(probe, &TOutputProbe::finished, this, &TBatchDriver::OnChecked);
@@ -580,6 +657,9 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
         }
         ++m_summary.Converted;
         m_summary.OutputFiles.append(m_outputPath);
+        Job().Status = TJobStatus::Converted;
+        Job().Output = m_outputPath;
+        CloseJobLog();
         ItemDone();
         return;
     }
@@ -642,10 +722,34 @@ void TBatchDriver::RemovePartial()
         QFile::remove(m_partialPath);
 }
 
-void TBatchDriver::FailItem(const QString &reason)
+void TBatchDriver::FailItem(const QString &reason, TJobStatus status)
 {
     m_summary.Failures.append({QFileInfo(m_outputPath).fileName(), reason});
+    Job().Status = status;
+    Job().Reason = reason;
+    Job().ToolLines = m_toolLines;
+    // A file kept after a failed check has its own name; else the one planned.
+    Job().Output = m_outputPath;
+    CloseJobLog();
     ItemDone();
+}
+
+void TBatchDriver::CloseJobLog()
+{
+    if (!m_log.IsOpen())
+        return;
+    const TJobResult &job = Job();
+    m_log.Note(QStringLiteral("result: ") + JobStatusName(job.Status) +
+               (job.Reason.isEmpty() ? QString() : QStringLiteral(": ") + job.Reason) +
+               QStringLiteral("; output ") + job.Output);
+    m_log.Close();
+}
+
+void TBatchDriver::EnterPhase(TPhase phase)
+{
+    m_phase = phase;
+    static const char *const Names[] = {"", "preliminary", "first", "second", "direct", "check"};
+    m_view.StageStarted(QLatin1String(Names[int(phase)]));
 }
 
 void TBatchDriver::ItemDone()
@@ -712,6 +816,12 @@ void TBatchDriver::CancelBatch()
 {
     if (!m_active)
         return;
+    if (m_index >= 0 && m_index < m_summary.Jobs.size() &&
+        m_summary.Jobs[m_index].Status == TJobStatus::NotStarted) {
+        Job().Status = TJobStatus::Cancelled;
+        Job().Reason = QStringLiteral("the conversion was stopped");
+        CloseJobLog();
+    }
     timerTime.stop();
     DeleteIntermediate();
     RemovePartial();
