@@ -531,9 +531,7 @@ void TTerminalBatchView::SetItem(int index, int count, const QString &outputPath
     m_count = count;
     m_itemName = QFileInfo(outputPath).fileName();
     m_current = 0;
-    while (m_started.size() <= index)
-        m_started.append(QString());
-    m_started[index] = outputPath;
+    m_stage.clear();
     m_lastLine.clear();
     if (m_json) {
         Emit({{QStringLiteral("event"), QStringLiteral("item")},
@@ -547,10 +545,14 @@ void TTerminalBatchView::SetItem(int index, int count, const QString &outputPath
         << Qt::endl;
 }
 
-void TTerminalBatchView::SetJson(QTextStream *out, bool direct)
+void TTerminalBatchView::SetJson(QTextStream *out)
 {
     m_json = out;
-    m_direct = direct;
+}
+
+void TTerminalBatchView::StageStarted(const QString &stage)
+{
+    m_stage = stage;
 }
 
 void TTerminalBatchView::Emit(const QJsonObject &object)
@@ -558,29 +560,23 @@ void TTerminalBatchView::Emit(const QJsonObject &object)
     *m_json << QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) << Qt::endl;
 }
 
-void TTerminalBatchView::JsonEnd(const TBatchSummary &summary, const QStringList &plannedOutputs)
+void TTerminalBatchView::JsonEnd(const TBatchSummary &summary)
 {
     if (!m_json)
         return;
     static const char *const Outcomes[] = {"completed", "failed", "cancelled", "launch failed", "aborted"};
     QJsonArray items;
-    for (int i = 0; i < plannedOutputs.size(); ++i) {
-        const QString path =
-            i < m_started.size() && !m_started[i].isEmpty() ? m_started[i] : plannedOutputs[i];
-        const bool started = i < m_started.size() && !m_started[i].isEmpty();
-        QJsonObject item{{QStringLiteral("item"), i + 1}, {QStringLiteral("output"), path}};
-        QString status = started ? QStringLiteral("not finished") : QStringLiteral("skipped");
-        if (summary.OutputFiles.contains(path))
-            status = QStringLiteral("converted");
-        for (const TItemFailure &f : summary.Failures) {
-            if (started && f.FileName == QFileInfo(path).fileName()) {
-                status = QStringLiteral("failed");
-                item.insert(QStringLiteral("reason"), f.Reason);
-            }
-        }
-        if (!started && summary.Outcome == TBatchOutcome::Cancelled)
-            status = QStringLiteral("not started");
-        item.insert(QStringLiteral("status"), status);
+    for (int i = 0; i < summary.Jobs.size(); ++i) {
+        const TJobResult &job = summary.Jobs.at(i);
+        QJsonObject item{{QStringLiteral("item"), i + 1},
+                         {QStringLiteral("output"), job.Output},
+                         {QStringLiteral("status"), JobStatusName(job.Status)}};
+        if (!job.Reason.isEmpty())
+            item.insert(QStringLiteral("reason"), job.Reason);
+        if (!job.ToolLines.isEmpty())
+            item.insert(QStringLiteral("toolOutput"), job.ToolLines);
+        if (!job.Log.isEmpty())
+            item.insert(QStringLiteral("log"), job.Log);
         items.append(item);
     }
     Emit({{QStringLiteral("event"), QStringLiteral("end")},
@@ -615,12 +611,9 @@ void TTerminalBatchView::PrintProgress(bool force)
             return;
         m_lastLine = line;
         m_sinceLine.start();
-        const QString stage = m_direct         ? QStringLiteral("direct")
-                              : m_current < 50 ? QStringLiteral("first")
-                                               : QStringLiteral("second");
         Emit({{QStringLiteral("event"), QStringLiteral("progress")},
               {QStringLiteral("item"), m_index + 1},
-              {QStringLiteral("stage"), stage},
+              {QStringLiteral("stage"), m_stage},
               {QStringLiteral("percent"), m_current},
               {QStringLiteral("total"), m_total},
               {QStringLiteral("frames"), m_frames},
@@ -856,17 +849,11 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
     QObject::connect(&driver, &TBatchDriver::itemStarted, &driver,
                      [&](int index, const QString &path) { view.SetItem(index, count, path); });
 
-    QStringList planned;
-    if (args.Json) {
-        view.SetJson(&out, request.Road == TRoad::Direct);
-        for (const TBatchItem &b : items)
-            planned << TBatchDriver::OutputPathFor(
-                AddTrailingBackslash(AbsolutePath(args.OutputDir)), request.NameTemplate, request.VolumeName,
-                b, request.OutputExtension, request.NameDate, request.FirstEpisode);
-    }
+    if (args.Json)
+        view.SetJson(&out);
     bool started = false;
     const TBatchSummary summary = RunBatchToEnd(driver, request, started);
-    view.JsonEnd(summary, planned);
+    view.JsonEnd(summary);
     if (!started)
         return RipExitUsage; // the refusal has been printed (e.g. a profile that cannot be resolved)
 
@@ -889,6 +876,19 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
                .arg(summary.Skipped)
                .arg(summary.Failures.size())
         << Qt::endl;
+    // What the tools said of each failure, and where the whole of it is.
+    for (const TJobResult &job : summary.Jobs) {
+        if (job.ToolLines.isEmpty() && job.Log.isEmpty())
+            continue;
+        if (job.Status != TJobStatus::Failed && job.Status != TJobStatus::Refused)
+            continue;
+        err << QFileInfo(job.Output).fileName() << QStringLiteral(": ") << job.Reason << Qt::endl;
+        if (!job.ToolLines.isEmpty())
+            err << QStringLiteral("  the tool's last lines:\n    ")
+                << QString(job.ToolLines).replace(QLatin1Char('\n'), QStringLiteral("\n    ")) << Qt::endl;
+        if (!job.Log.isEmpty())
+            err << QStringLiteral("  log: ") << job.Log << Qt::endl;
+    }
     if (!args.Json)
         for (const QString &file : summary.OutputFiles)
             out << file << Qt::endl;

@@ -120,16 +120,18 @@ public:
     bool AskYesNo(const QString &text, const QString &caption) override;
     void ShowProgress(const TProgressFigures &figures) override;
     void ShowClock(const QString &elapsed, const QString &remaining) override;
+    void StageStarted(const QString &stage) override;
 
     // The progress line as it would be printed now.
     QString ProgressLine() const;
 
     // From now on progress, messages and the end go to `out` as one JSON
     // object per line (for scripts and other front ends), and no progress
-    // lines go to `err`. `direct` names the road, for the stage.
-    void SetJson(QTextStream *out, bool direct);
-    // The last line of a JSON run: the outcome and each item's output, status and reason.
-    void JsonEnd(const TBatchSummary &summary, const QStringList &plannedOutputs);
+    // lines go to `err`.
+    void SetJson(QTextStream *out);
+    // The last line of a JSON run: the outcome and each item's output, status
+    // and reason, as the batch's results say.
+    void JsonEnd(const TBatchSummary &summary);
     // The frames figure of the progress panel ("131 / 300").
     void ShowFrames(const QString &frames) { m_frames = frames; }
 
@@ -149,9 +151,8 @@ private:
     QString m_lastLine;
     QElapsedTimer m_sinceLine;
     QTextStream *m_json = nullptr;
-    bool m_direct = false;
+    QString m_stage; // the stage that runs now ("first", "second", "direct", ...)
     QString m_frames;
-    QStringList m_started; // the output path of each item that started, by position
 };
 
 // Runs `request` through `driver` to its end in a local event loop. SIGINT

@@ -12,6 +12,7 @@
 #include "support/Controls.h"
 #include "support/FakeToolProgram.h"
 #include "support/Sessions.h"
+#include "support/WorkFiles.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
 #include "windows/profiles/SettingForm.h"
@@ -137,7 +138,7 @@ private:
     QStringList Messages() const;
     int LogCount(const char *tool) const;
     QString Output(const QString &name) const { return m_out->filePath(name); }
-    bool HasIntermediate() const { return QFileInfo::exists(m_work->filePath(QStringLiteral("temp.avi"))); }
+    bool HasIntermediate() const { return !IntermediateIn(m_work->path()).isEmpty(); }
     // A tool wrapper in the program folder that runs the fake with extra environment.
     void WrapTool(const char *tool, const QByteArray &environment);
     bool ToolsStillRunning() const;
@@ -236,7 +237,7 @@ void ConversionWindowTest::VerifyIdle()
     QVERIFY(Control<QWidget>(*m_form, "panBottomCenter")->isVisible());
     QVERIFY(!m_form->Progress()->isVisible());
     QVERIFY(!m_form->Hint()->isVisible());
-    QVERIFY(!HasIntermediate());
+    QVERIFY(!WorkFilesLeft(m_work->path()));
 }
 
 void ConversionWindowTest::VerifyBusy()
@@ -721,7 +722,7 @@ void ConversionWindowTest::closingDuringBatch()
     QCOMPARE(m_finished.size(), 1); // at once, inside the close
     QCOMPARE(m_finished.first().Outcome, TBatchOutcome::Aborted);
     QVERIFY(!m_form->BatchDriver()->IsRunning());
-    QVERIFY(!HasIntermediate());
+    QVERIFY(!WorkFilesLeft(m_work->path()));
     QVERIFY(!ToolsStillRunning());
     const int mencoderRuns = LogCount("mencoder");
     QTest::qWait(500);

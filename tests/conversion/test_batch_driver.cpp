@@ -8,6 +8,7 @@
 
 #include "support/ScopedEnv.h"
 #include "support/WaitFor.h"
+#include "support/WorkFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -325,15 +327,21 @@ TEST_F(BatchTest, ConvertsEveryItemInOrder)
     EXPECT_EQ(view.hints,
               QStringList({"Preparing to convert. Please wait...", "Converting: MY_DISC-Title01.mp4",
                            "Converting: MY_DISC-Title01-Chapter02.mp4"}));
-    const QString temp = work + "/temp.avi";
+    // The intermediate file lies in a folder of the run's own in the work folder.
+    const QStringList runs = Runs();
+    ASSERT_EQ(runs.size(), 6);
+    const QRegularExpression own("^fake_mencoder " + QRegularExpression::escape(work) + "/\\.velmora-run-" +
+                                 QString::number(QCoreApplication::applicationPid()) + "-\\w{6}/temp\\.avi$");
+    const QString temp = runs[1].mid(QString("fake_mencoder ").size());
+    EXPECT_TRUE(own.match(runs[1]).hasMatch()) << runs[1].toStdString();
     // The second stage writes a hidden file that takes its name once checked.
-    EXPECT_EQ(Runs(), QStringList({"fake_mencoder temp.avi", "fake_mencoder " + temp,
-                                   "fake_ffmpeg " + TBatchDriver::PartialPath(out, 0, ".mp4"),
-                                   "fake_mencoder temp.avi", "fake_mencoder " + temp,
-                                   "fake_ffmpeg " + TBatchDriver::PartialPath(out, 1, ".mp4")}));
+    EXPECT_EQ(runs, QStringList({"fake_mencoder temp.avi", "fake_mencoder " + temp,
+                                 "fake_ffmpeg " + TBatchDriver::PartialPath(out, 0, ".mp4"),
+                                 "fake_mencoder temp.avi", "fake_mencoder " + temp,
+                                 "fake_ffmpeg " + TBatchDriver::PartialPath(out, 1, ".mp4")}));
     EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
               QStringList({"MY_DISC-Title01-Chapter02.mp4", "MY_DISC-Title01.mp4"}));
-    EXPECT_FALSE(QFile::exists(temp));
+    EXPECT_FALSE(WorkFilesLeft(work));
 
     EXPECT_EQ(view.Texts(), QStringList({"The conversion is completed successfully."}));
     EXPECT_EQ(view.messages[0].caption, "Complete");
@@ -472,7 +480,7 @@ TEST_F(BatchTest, StopInEachStageCancels)
         EXPECT_EQ(driver.State(), csCancelled);
         EXPECT_EQ(view.Texts(), QStringList({"The conversion is canceled."}));
         EXPECT_EQ(view.messages[0].caption, "Cancel");
-        EXPECT_FALSE(QFile::exists(work + "/temp.avi"));
+        EXPECT_FALSE(WorkFilesLeft(work));
         EXPECT_FALSE(QFile::exists(out + "/MY_DISC-Title01.mp4"));
         const QStringList runs = Runs();
         EXPECT_EQ(runs.size(), inSecondStage ? 3 : 2); // nothing after the stage that was stopped
@@ -754,24 +762,25 @@ TEST_F(BatchTest, MissingWorkFolderFallsBackToTheProgramFolder)
     QObject::connect(&driver, &TBatchDriver::workDirReplaced, [&](const QString &folder) { replaced << folder; });
     ASSERT_TRUE(Run(r));
     EXPECT_EQ(summary.Outcome, TBatchOutcome::Completed);
-    EXPECT_TRUE(Runs().contains("fake_mencoder " + program + "temp.avi"));
+    ASSERT_EQ(Runs().size(), 3);
+    EXPECT_TRUE(Runs()[1].startsWith("fake_mencoder " + program + ".velmora-run-"))
+        << Runs()[1].toStdString();
     EXPECT_EQ(driver.WorkDir(), program);
     EXPECT_EQ(replaced, QStringList{program}); // kept by the window for later batches
-    EXPECT_FALSE(QFile::exists(program + "temp.avi"));
+    EXPECT_FALSE(WorkFilesLeft(program));
 }
 
 TEST_F(BatchTest, ClosingTheWindowAbortsAtOnce)
 {
     TScopedEnv env{{"FAKE_TOOL_STEPS", "400"}, {"FAKE_TOOL_PACE", "0.05"}};
     view.onProgress = [&](const TProgressFigures &f) {
-        if (f.CurrentPercent > 0 && QFile::exists(work + "/temp.avi"))
+        if (f.CurrentPercent > 0 && !RunFolders(work).isEmpty())
             driver.Abort();
     };
-    QFile(work + "/temp.avi").open(QIODevice::WriteOnly);
     ASSERT_TRUE(Run(Request()));
     EXPECT_EQ(summary.Outcome, TBatchOutcome::Aborted);
     EXPECT_TRUE(view.messages.isEmpty());
-    EXPECT_FALSE(QFile::exists(work + "/temp.avi"));
+    EXPECT_FALSE(WorkFilesLeft(work));
     EXPECT_FALSE(driver.IsRunning());
 }
 

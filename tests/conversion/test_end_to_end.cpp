@@ -6,6 +6,7 @@
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
+#include "support/WorkFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST(EndToEnd, RealToolsConvertAChapterAndAWholeTitle)
     ASSERT_TRUE(finished);
     ASSERT_EQ(summary.Outcome, TBatchOutcome::Completed) << view.messages.join('\n').toStdString();
     EXPECT_EQ(view.messages, QStringList({"The conversion is completed successfully."}));
-    EXPECT_FALSE(QFile::exists(work + "/temp.avi"));
+    EXPECT_FALSE(WorkFilesLeft(work));
 
     const QList<QPair<QString, double>> expected = {{out + "/PAL DISC-Title01-Chapter02.mp4", 2.0},
                                                     {out + "/PAL DISC-Title02.mp4", 5.0}};

@@ -261,3 +261,33 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+// How a tool ended is said as it happened (killed from outside, crashed,
+// exited), with its last lines worth reading: status lines, lines overwritten
+// in place and "-progress" lines left out; bytes that are not UTF-8 kept.
+TEST_F(ToolRunTest, AFailureSaysHowTheToolEndedAndItsLastLines)
+{
+    const struct
+    {
+        const char *script;
+        const char *detail;
+        const char *lastLines;
+    } cases[] = {
+        {"echo banner; kill -KILL $$", "was killed from outside (signal 9", "banner"},
+        {"echo banner; kill -SEGV $$", "crashed (signal 11", "banner"},
+        {"printf 'one\\ntwo\\nframe=  1 fps=0.0 q=2.0 size= 1kB time=00:00:01.00\\rframe= 2 "
+         "time=00:00:02.00\\n"
+         "out_time_us=2000000\\nprogress=continue\\nPos: 1.0s 25f\\r\\nout.mp4: No space left on device\\n"
+         "caf\\351\\n'; exit 1",
+         "exited with code 1", "one\ntwo\nout.mp4: No space left on device\ncaf\u00e9"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.script);
+        TSecondStageRun run("sh", {"-c", c.script}, TwoSecondItem());
+        const Observed o = RunToEnd(run);
+        EXPECT_EQ(o.result.Outcome, TRunOutcome::Failed);
+        EXPECT_TRUE(o.result.Detail.startsWith(QLatin1String(c.detail))) << o.result.Detail.toStdString();
+        EXPECT_EQ(o.result.LastLines, QString::fromUtf8(c.lastLines)) << o.result.LastLines.toStdString();
+    }
+    EXPECT_EQ(LastOutputLines("a\nb\nc\nd\ne\nf\ng\n", 3), "e\nf\ng");
+}

@@ -10,6 +10,7 @@
 #include "core/profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
 #include "support/ShippedProfiles.h"
+#include "support/WorkFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -150,10 +151,7 @@ protected:
                 QStringLiteral("overwrite")};
     }
 
-    void ExpectNoIntermediate() const
-    {
-        EXPECT_FALSE(QFileInfo::exists(m_work.filePath(QStringLiteral("temp.avi"))));
-    }
+    void ExpectNoIntermediate() const { EXPECT_FALSE(WorkFilesLeft(m_work.path())); }
 
     QTemporaryDir m_out;
     QTemporaryDir m_work;
@@ -361,7 +359,7 @@ TEST_P(E2eProfiles, TwoSecondItemComesOutInTheProfilesCodecs)
         EXPECT_EQ(ProbeCodec(file, QStringLiteral("a")), EncoderToCodec(audio));
     }
     EXPECT_NEAR(ProbeDuration(file), 2.0, 0.5);
-    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("temp.avi"))));
+    EXPECT_FALSE(WorkFilesLeft(work.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, E2eProfiles, ::testing::ValuesIn(ShippedProfiles()),

@@ -4,6 +4,8 @@
 // the overwrite modes, a failing tool, a tool that cannot be started and a
 // SIGTERM in the middle can all be seen from outside.
 
+#include "support/WorkFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -61,6 +63,7 @@ protected:
         m_env = QProcessEnvironment::systemEnvironment();
         m_env.insert(QStringLiteral("FAKE_TOOL_PACE"), QStringLiteral("0.005"));
         m_env.insert(QStringLiteral("FAKE_TOOL_STEPS"), QStringLiteral("30"));
+        m_env.insert(QStringLiteral("XDG_STATE_HOME"), m_state.path());
     }
 
     void InstallFakes()
@@ -111,7 +114,7 @@ protected:
 
     QString Output(const QString &name) const { return m_out.filePath(name); }
     QStringList OutputFiles() const { return QDir(m_out.path()).entryList(QDir::Files, QDir::Name); }
-    bool HasIntermediate() const { return QFileInfo::exists(m_work.filePath(QStringLiteral("temp.avi"))); }
+    bool HasIntermediate() const { return !IntermediateIn(m_work.path()).isEmpty(); }
 
     static QByteArray Content(const QString &path)
     {
@@ -128,6 +131,7 @@ protected:
     QTemporaryDir m_program;
     QTemporaryDir m_out;
     QTemporaryDir m_work;
+    QTemporaryDir m_state; // XDG_STATE_HOME: the jobs' logs
     QString m_exe;
     QProcessEnvironment m_env;
 };
@@ -150,7 +154,7 @@ TEST_F(RipCommand, ConvertsWithTheRememberedProfileAndPrintsProgress)
         << run.Err;
     EXPECT_TRUE(run.Err.contains(QLatin1String("2/2 Title02.mpg: 100% (total 100%)"))) << run.Err;
     EXPECT_TRUE(run.Err.contains(QLatin1String("Complete: The conversion is completed successfully.")));
-    EXPECT_FALSE(HasIntermediate());
+    EXPECT_FALSE(WorkFilesLeft(m_work.path()));
 }
 
 TEST_F(RipCommand, ExistingOutputInEachMode)
@@ -218,7 +222,7 @@ TEST_F(RipCommand, FailingToolsExitWithOne)
         EXPECT_TRUE(run.Err.contains(QLatin1String("0 converted, 0 skipped, 2 failed"))) << run.Err;
         EXPECT_FALSE(run.Err.contains(QLatin1String("completed successfully")));
         EXPECT_TRUE(OutputFiles().isEmpty());
-        EXPECT_FALSE(HasIntermediate());
+        EXPECT_FALSE(WorkFilesLeft(m_work.path()));
         m_env.remove(QStringLiteral("FAKE_TOOL_EXIT"));
     }
     {
@@ -233,6 +237,122 @@ TEST_F(RipCommand, FailingToolsExitWithOne)
         EXPECT_TRUE(run.Err.contains(QLatin1String("'mencoder' could not be started"))) << run.Err;
         EXPECT_FALSE(run.Err.contains(QLatin1String("2/2"))) << "no further item is tried";
         EXPECT_TRUE(OutputFiles().isEmpty());
+    }
+}
+
+// Each way a job can end, and what the JSON end says of it: its status, its
+// reason in a sentence, the file it left, the tool's own words and its log
+// (which holds everything the tools printed).
+TEST_F(RipCommand, JobOutcomesInTheJsonEnd)
+{
+    WritePreferences("[Main]\r\nProfile=0\r\nAsk=1\r\n");
+    const QString older = Output(QStringLiteral("Title01-Chapter01.avi"));
+    const QString logs = m_state.filePath(QStringLiteral("velmora-ripper/logs"));
+    struct TCase
+    {
+        const char *name;
+        QStringList arguments;
+        QList<QPair<QString, QString>> env;
+        bool olderFile;
+        QByteArray answers;
+        const char *status;
+        const char *reason;     // a part of the reason; empty: none
+        const char *toolOutput; // a part of the tool's last lines; empty: none
+        bool hasLog;
+    };
+    const QString longName = QStringLiteral("{title}") + QString(260, QLatin1Char('x'));
+    const QList<TCase> cases = {
+        {"converted", {}, {}, false, {}, "converted", "", "", true},
+        {"skipped at the question", {}, {}, true, "n\n", "skipped", "exists and was kept", "", false},
+        {"refused before any tool ran",
+         {QStringLiteral("--name"), longName},
+         {},
+         false,
+         {},
+         "refused",
+         "longer than the 255 bytes",
+         "",
+         false},
+        {"failed its check, kept beside an older file",
+         {QStringLiteral("--overwrite"), QStringLiteral("overwrite")},
+         {{QStringLiteral("FAKE_FFMPEG_AUDIO_SECONDS"), QStringLiteral("0.5")}},
+         true,
+         {},
+         "failed",
+         "the audio lasts 0.5 s",
+         "",
+         true},
+        {"the tool failed and said why",
+         {},
+         {{QStringLiteral("FAKE_FFMPEG_EXIT"), QStringLiteral("1")},
+          {QStringLiteral("FAKE_FFMPEG_SAY"),
+           QStringLiteral("av_interleaved_write_frame(): No space left on device")}},
+         false,
+         {},
+         "failed",
+         "the second stage exited with code 1: the disk holding",
+         "No space left on device",
+         true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(m_out.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_out.filePath(name));
+        QDir(logs).removeRecursively();
+        if (c.olderFile)
+            Write(older, "older");
+        QProcessEnvironment saved = m_env;
+        for (const auto &[key, value] : c.env)
+            m_env.insert(key, value);
+        const TRun run =
+            Run(Common() +
+                    QStringList{QStringLiteral("--items"), QStringLiteral("1.1"), QStringLiteral("--json")} +
+                    c.arguments,
+                c.answers);
+        m_env = saved;
+        const QJsonObject end =
+            QJsonDocument::fromJson(run.Out.trimmed().section(QLatin1Char('\n'), -1).toUtf8()).object();
+        ASSERT_EQ(end.value("event"), "end") << run.Out << run.Err;
+        const QJsonObject job = end.value("items").toArray()[0].toObject();
+        EXPECT_EQ(job.value("status").toString(), QLatin1String(c.status)) << run.Out;
+        const QString reason = job.value("reason").toString();
+        if (*c.reason) {
+            EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason;
+        } else {
+            EXPECT_TRUE(reason.isEmpty()) << reason;
+        }
+        if (*c.toolOutput) {
+            EXPECT_TRUE(job.value("toolOutput").toString().contains(QLatin1String(c.toolOutput)))
+                << job.value("toolOutput").toString();
+        }
+        const QString output = job.value("output").toString();
+        if (QLatin1String(c.status) == QLatin1String("converted") ||
+            QLatin1String(c.status) == QLatin1String("skipped")) {
+            EXPECT_EQ(output, older);
+        }
+        if (c.olderFile) {
+            EXPECT_EQ(Content(older), QByteArray("older"))
+                << "an older file is never replaced by a failed one";
+            if (QLatin1String(c.status) == QLatin1String("failed")) {
+                EXPECT_NE(output, older);
+                EXPECT_TRUE(QFileInfo(output).isFile()) << output << " (the failed output is kept)";
+            }
+        }
+        const QString log = job.value("log").toString();
+        EXPECT_EQ(!log.isEmpty(), c.hasLog) << log;
+        if (c.hasLog) {
+            EXPECT_TRUE(log.startsWith(logs)) << log;
+            const QByteArray text = Content(log);
+            EXPECT_TRUE(text.contains("MEncoder UNKNOWN-12 (C) 2000-2023 MPlayer Team (fake)"))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains("result: " + QByteArray(c.status))) << text.toStdString();
+            if (*c.toolOutput) {
+                EXPECT_TRUE(text.contains(c.toolOutput));
+                // The terminal says it too, with the log's place.
+                EXPECT_TRUE(run.Err.contains(QLatin1String(c.toolOutput))) << run.Err;
+                EXPECT_TRUE(run.Err.contains(QStringLiteral("log: ") + log)) << run.Err;
+            }
+        }
     }
 }
 
@@ -309,7 +429,6 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
 {
     WritePreferences("[Main]\r\nProfile=0\r\nOverwrite=1\r\n");
     m_env.insert(QStringLiteral("FAKE_TOOL_PACE"), QStringLiteral("0.2")); // about 6 s per stage
-    const QString temp = m_work.filePath(QStringLiteral("temp.avi"));
     bool inSecondStage = false;
     bool tempExisted = false;
     QString seen;
@@ -322,7 +441,7 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
                 seen += QString::fromLocal8Bit(p.readAllStandardError());
                 inSecondStage = seen.contains(secondStage);
             }
-            tempExisted = QFileInfo::exists(temp);
+            tempExisted = HasIntermediate();
             p.terminate();
         });
     ASSERT_TRUE(inSecondStage) << seen;
@@ -330,7 +449,7 @@ TEST_F(RipCommand, SigtermStopsTheToolsAndRemovesTheIntermediateFile)
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_TRUE(run.Err.contains(QLatin1String("Cancel: The conversion is canceled."))) << run.Err;
     EXPECT_FALSE(run.Err.contains(QLatin1String("2/2"))) << "the second item never starts";
-    EXPECT_FALSE(QFileInfo::exists(temp));
+    EXPECT_FALSE(WorkFilesLeft(m_work.path()));
     EXPECT_TRUE(OutputFiles().isEmpty());
     // The tools are gone with the batch.
     QProcess pgrep;

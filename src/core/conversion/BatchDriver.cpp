@@ -1,6 +1,7 @@
 #include "core/conversion/BatchDriver.h"
 
 #include "base/Helpers.h"
+#include "base/RunFiles.h"
 #include "core/conversion/CompletionCommand.h"
 #include "core/dvd/Encryption.h"
 #include "core/dvd/LoadDvdTitles.h"
@@ -15,10 +16,32 @@
 #include <QStorageInfo>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 const QString PreparingHint = QStringLiteral("Preparing to convert. Please wait...");
+
+// What a failed tool's own words say of the cause, in a user's words; empty
+// when they name none of the causes a user can mend.
+QString CauseInToolOutput(const QString &lines, const QString &folder)
+{
+    if (lines.contains(QLatin1String("No space left on device")) ||
+        lines.contains(QLatin1String("Disk quota exceeded")))
+        return QStringLiteral("the disk holding %1 is full").arg(folder);
+    if (lines.contains(QLatin1String("Read-only file system")))
+        return QStringLiteral("%1 lies on a read-only file system").arg(folder);
+    if (lines.contains(QLatin1String("Permission denied")))
+        return QStringLiteral("permission to write in %1 was denied").arg(folder);
+    return QString();
+}
+
+// "the second stage exited with code 1", with the cause when the tool named one.
+QString StageFailure(const QString &stage, const TRunResult &result, const QString &folder)
+{
+    const QString cause = CauseInToolOutput(result.LastLines, folder);
+    return stage + result.Detail + (cause.isEmpty() ? QString() : QStringLiteral(": ") + cause);
+}
 
 bool IsNonEmptyFile(const QString &path)
 {
@@ -49,6 +72,13 @@ TBatchDriver::~TBatchDriver()
         DeleteIntermediate();
         RemovePartial();
     }
+}
+
+QString JobStatusName(TJobStatus status)
+{
+    static const char *const Names[] = {"not started", "converted", "failed",
+                                        "refused",     "skipped",   "cancelled"};
+    return QLatin1String(Names[int(status)]);
 }
 
 QString TBatchDriver::PartialPath(const QString &outputFolder, int index, const QString &extension)
@@ -196,6 +226,12 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     m_index = -1;
     m_summary = TBatchSummary();
     m_summary.OutputFolder = m_request.OutputFolder;
+    for (const TBatchItem &b : m_request.Items) {
+        TJobResult job;
+        job.Output = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, b,
+                                   m_request.OutputExtension, m_request.NameDate);
+        m_summary.Jobs.append(job);
+    }
     QMetaObject::invokeMethod(this, &TBatchDriver::NextItem, Qt::QueuedConnection);
     return true;
 }
@@ -231,6 +267,12 @@ void TBatchDriver::Abort()
         m_probe->disconnect(this);
         m_probe->deleteLater();
         m_probe = nullptr;
+    }
+    if (m_index >= 0 && m_index < m_summary.Jobs.size() && Job().Status == TJobStatus::NotStarted &&
+        m_phase != TPhase::None) {
+        Job().Status = TJobStatus::Cancelled;
+        Job().Reason = QStringLiteral("the program was closed during the conversion");
+        CloseJobLog();
     }
     timerTime.stop();
     DeleteIntermediate();
@@ -275,12 +317,20 @@ void TBatchDriver::NextItem()
 
         m_outputPath = OutputPathFor(m_outputFolder, m_request.NameTemplate, m_request.VolumeName, current,
                                      m_request.OutputExtension, m_request.NameDate, m_request.FirstEpisode);
+        m_wantedPath = m_outputPath;
+        m_toolLines.clear();
         m_partialPath.clear();
         const QString refusal = RefusalBeforeStart();
         if (!refusal.isEmpty()) {
-            FailItem(refusal);
+            FailItem(refusal, TJobStatus::Refused);
             return;
         }
+        const QString noRunFolder = PrepareRunFolder();
+        if (!noRunFolder.isEmpty()) {
+            FailItem(noRunFolder);
+            return;
+        }
+        m_mayReplace = m_request.Overwrite == TOverwriteMode::Overwrite;
         if (QFileInfo::exists(m_outputPath)) {
             if (m_request.Overwrite == TOverwriteMode::Ask) {
                 const bool overwrite = m_view.AskYesNo(
@@ -297,18 +347,31 @@ void TBatchDriver::NextItem()
                 if (!overwrite) {
                     m_doneSeconds += 2 * m_itemSeconds;
                     ++m_summary.Skipped;
+                    Job().Status = TJobStatus::Skipped;
+                    Job().Reason = QStringLiteral("the output file exists and was kept");
                     continue;
                 }
+                m_mayReplace = true;
             } else if (m_request.Overwrite == TOverwriteMode::Rename) {
                 m_outputPath = RenamedPath(m_outputPath, m_request.OutputExtension, m_now());
             }
         }
         if (QFileInfo(m_outputPath).fileName().toUtf8().size() > 255) {
-            FailItem(
-                QStringLiteral("the output file name is longer than the 255 bytes a file name may have"));
+            FailItem(QStringLiteral("the output file name is longer than the 255 bytes a file name may have"),
+                     TJobStatus::Refused);
             return;
         }
         m_partialPath = PartialPath(m_outputFolder, m_index, m_request.OutputExtension);
+        if (m_log.Open(m_request.LogFolder, m_outputPath)) {
+            Job().Log = m_log.Path();
+            m_log.Note(QStringLiteral("item %1 of %2 from %3, %4 road, profile %5")
+                           .arg(m_index + 1)
+                           .arg(m_request.Items.size())
+                           .arg(m_request.VideoTsPath,
+                                m_request.Road == TRoad::Direct ? QStringLiteral("direct")
+                                                                : QStringLiteral("two-stage"),
+                                m_request.ProfilePath));
+        }
         Q_EMIT itemStarted(m_index, m_outputPath);
         if (m_request.Road == TRoad::Direct)
             StartDirect();
@@ -321,14 +384,17 @@ void TBatchDriver::NextItem()
 void TBatchDriver::StartPreliminary()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
-    m_phase = TPhase::Preliminary;
+    EnterPhase(TPhase::Preliminary);
     auto *run = new TPreliminaryRun(m_request.FirstStageTool,
                                     BuildPreliminaryArguments(b.Title, m_request.VideoTsPath), this);
-    if (QFileInfo(m_workDir).isDir())
-        run->SetWorkingDirectory(m_workDir); // a stray relative temp.avi lands where it is cleaned up
+    run->SetWorkingDirectory(m_runDir); // a stray relative temp.avi lands where it is cleaned up
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     m_run = run;
+    m_log.Command(QStringLiteral("preliminary run"), run->Program(), run->Arguments());
+    run->SetLog(m_log.Device());
     connect(run, &TToolRun::finished, this, [this](const TRunResult &r) {
+        m_log.Note(QStringLiteral("preliminary run ended") +
+                   (r.Detail.isEmpty() ? QString() : QStringLiteral(": ") + r.Detail));
         if (r.Outcome == TRunOutcome::LaunchFailed)
             m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
                                TMessageKind::Plain);
@@ -380,13 +446,13 @@ void TBatchDriver::StartFirstStage()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
     const TBuildResult args =
-        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_workDir, m_request.VideoTsPath,
+        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_runDir, m_request.VideoTsPath,
                                  m_mencSettings, m_request.FrameRate);
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
     }
-    m_phase = TPhase::FirstStage;
+    EnterPhase(TPhase::FirstStage);
     TStageContext context = Context();
     context.StageSeconds = m_span.FirstStageLength(); // mencoder counts from the chapter it starts at
     auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Arguments, context, this);
@@ -408,18 +474,22 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
     case TRunOutcome::LaunchFailed:
         m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
                            TMessageKind::Plain);
+        Job().Status = TJobStatus::Failed;
+        Job().Reason = QStringLiteral("the first stage ") + result.Detail;
+        CloseJobLog();
         EndAfterLaunchFailure();
         return;
     case TRunOutcome::Failed:
     case TRunOutcome::Cancelled:
+        m_toolLines = result.LastLines;
         FailItem(VobsAreEncrypted(m_request.VideoTsPath)
                      ? EncryptedDiscMessage()
-                     : QStringLiteral("the first stage ") + result.Detail);
+                     : StageFailure(QStringLiteral("the first stage "), result, m_workDir));
         return;
     case TRunOutcome::Finished:
         break;
     }
-    if (!IsNonEmptyFile(IntermediateFilePath(m_workDir))) {
+    if (!IsNonEmptyFile(IntermediateFilePath(m_runDir))) {
         FailItem(QStringLiteral("the first stage wrote no intermediate file"));
         return;
     }
@@ -429,10 +499,18 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
 void TBatchDriver::StartRun(TToolRun *run, void (TBatchDriver::*finished)(const TRunResult &),
                             const QString &hint)
 {
-    run->SetWorkingDirectory(m_workDir);
+    run->SetWorkingDirectory(m_runDir);
     run->SetSilenceTimeout(m_request.SilenceTimeoutMs);
     run->SetProgressInterval(m_request.ProgressIntervalMs);
     m_run = run;
+    static const char *const Names[] = {"", "", "first stage", "second stage", "conversion", ""};
+    const QString stage = QLatin1String(Names[int(m_phase)]);
+    m_log.Command(stage, run->Program(), run->Arguments());
+    run->SetLog(m_log.Device());
+    connect(run, &TToolRun::finished, this, [this, stage](const TRunResult &r) {
+        m_log.Note(stage + QStringLiteral(" ended") +
+                   (r.Detail.isEmpty() ? QString() : QStringLiteral(": ") + r.Detail));
+    });
     if (!hint.isEmpty())
         connect(run, &TToolRun::started, this, [this, hint] { m_view.ShowHint(hint); });
     connect(run, &TToolRun::progressChanged, this, &TBatchDriver::OnProgress);
@@ -448,14 +526,14 @@ void TBatchDriver::StartSecondStage()
         return;
     }
     const TBuildResult args = BuildSecondStageArguments(
-        options.Text, m_workDir, m_partialPath, m_span,
+        options.Text, m_runDir, m_partialPath, m_span,
         TwoStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects, m_mencSettings));
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
     }
     RemovePartial(); // a file left by a run that was killed hard is not this item's output
-    m_phase = TPhase::SecondStage;
+    EnterPhase(TPhase::SecondStage);
     auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Arguments, Context(), this);
     StartRun(run, &TBatchDriver::OnSecondStageFinished);
 }
@@ -486,8 +564,7 @@ void TBatchDriver::StartDirect()
     direct.Effects = m_effects;
     const QString marks = read.WholeTitle ? ChapterMetadata(b.Title) : QString();
     if (!marks.isEmpty()) {
-        m_chapterFile = AddTrailingBackslash(m_workDir) +
-                        QStringLiteral(".velmora-chapters-%1.txt").arg(QCoreApplication::applicationPid());
+        m_chapterFile = m_runDir + QStringLiteral("/chapters.txt");
         QFile file(m_chapterFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(marks.toUtf8()) < 0) {
             FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
@@ -501,10 +578,13 @@ void TBatchDriver::StartDirect()
         return;
     }
     RemovePartial();
-    m_phase = TPhase::Direct;
-    auto *run = new TDirectRun(m_request.ReaderProgram,
-                               BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read),
-                               m_request.SecondStageTool, args.Arguments, Context(), this);
+    EnterPhase(TPhase::Direct);
+    const QStringList readerArguments = BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read);
+    m_log.Command(QStringLiteral("disc reader"), m_request.ReaderProgram, readerArguments);
+    if (!m_chapterFile.isEmpty())
+        m_log.Note(QStringLiteral("chapter marks:\n") + marks);
+    auto *run = new TDirectRun(m_request.ReaderProgram, readerArguments, m_request.SecondStageTool,
+                               args.Arguments, Context(), this);
     StartRun(run, &TBatchDriver::OnSecondStageFinished,
              ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
                             m_outputPath));
@@ -528,8 +608,10 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
     if (result.Outcome != TRunOutcome::Finished) {
         RemovePartial();
         // The disc reader of the direct road fails on an encrypted disc without libdvdcss.
-        FailItem(direct && VobsAreEncrypted(m_request.VideoTsPath) ? EncryptedDiscMessage()
-                                                                   : stage + result.Detail);
+        m_toolLines = result.LastLines;
+        FailItem(direct && VobsAreEncrypted(m_request.VideoTsPath)
+                     ? EncryptedDiscMessage()
+                     : StageFailure(stage, result, m_request.OutputFolder));
         return;
     }
     // The item's end is shown only when it came: never after a Stop or a failure.
@@ -542,7 +624,7 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
         FailItem(stage + QStringLiteral("wrote no output file"));
         return;
     }
-    m_phase = TPhase::Checking;
+    EnterPhase(TPhase::Checking);
     auto *probe = new TOutputProbe(m_request.ProbeTool, this);
     m_probe = probe;
     connect(probe, &TOutputProbe::finished, this, &TBatchDriver::OnChecked);
@@ -572,31 +654,71 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
                                                       : TwoStageAspect(titleAspect, m_effects, m_mencSettings);
     const QString problem = CheckOutput(probed, expected);
     if (problem.isEmpty()) {
-        // rename(2) replaces an old file of that name in one step.
-        if (std::rename(QFile::encodeName(m_partialPath).constData(),
-                        QFile::encodeName(m_outputPath).constData()) != 0) {
+        const QString why = PlaceOutput(m_mayReplace);
+        if (!why.isEmpty()) {
             RemovePartial();
-            FailItem(QStringLiteral("the converted file could not be given its name"));
+            FailItem(QStringLiteral("the converted file could not be given its name: ") + why);
             return;
         }
-        m_partialPath.clear();
         ++m_summary.Converted;
         m_summary.OutputFiles.append(m_outputPath);
+        Job().Status = TJobStatus::Converted;
+        Job().Output = m_outputPath;
+        CloseJobLog();
         ItemDone();
         return;
     }
     // A file that failed its check may still be of use: it is kept, under
     // its own name when that is free, never in place of an older file.
-    const QString kept = QFileInfo::exists(m_outputPath)
-                             ? RenamedPath(m_outputPath, m_request.OutputExtension, m_now())
-                             : m_outputPath;
-    if (QFile::rename(m_partialPath, kept)) {
-        m_partialPath.clear();
-        m_outputPath = kept;
-    } else {
+    if (!PlaceOutput(false).isEmpty())
         RemovePartial();
-    }
     FailItem(problem);
+}
+
+QString TBatchDriver::PlaceOutput(bool replace)
+{
+    // Another run may take a name between the check and the move: a name
+    // is only ever taken where none is, and the next free one tried then.
+    QString target = m_outputPath;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int error = 0;
+        switch (PlaceFile(m_partialPath, target, replace, &error)) {
+        case TPlaceResult::Placed:
+            m_partialPath.clear();
+            m_outputPath = target;
+            return QString();
+        case TPlaceResult::Exists:
+            target = RenamedPath(m_wantedPath, m_request.OutputExtension, m_now());
+            break;
+        case TPlaceResult::Failed:
+            return QString::fromLocal8Bit(std::strerror(error));
+        }
+    }
+    return QStringLiteral("no free name was found beside %1").arg(QFileInfo(m_outputPath).fileName());
+}
+
+QString TBatchDriver::PrepareRunFolder()
+{
+    const QString workDir = QDir(m_workDir).absolutePath();
+    if (!m_runDir.isEmpty() && QFileInfo(m_runDir).absolutePath() == workDir && QFileInfo(m_runDir).isDir())
+        return QString();
+    RemoveRunFolder();
+    // What runs killed before this one left in the folders is not theirs any more.
+    RemoveLeftovers(workDir);
+    RemoveLeftovers(m_outputFolder);
+    QString error;
+    m_runDir = MakeRunFolder(workDir, &error);
+    if (m_runDir.isEmpty())
+        return QStringLiteral("no folder for the work files could be made in the work folder %1 (%2)")
+            .arg(workDir, error);
+    return QString();
+}
+
+void TBatchDriver::RemoveRunFolder()
+{
+    if (!m_runDir.isEmpty())
+        QDir(m_runDir).removeRecursively();
+    m_runDir.clear();
 }
 
 void TBatchDriver::RemovePartial()
@@ -605,10 +727,34 @@ void TBatchDriver::RemovePartial()
         QFile::remove(m_partialPath);
 }
 
-void TBatchDriver::FailItem(const QString &reason)
+void TBatchDriver::FailItem(const QString &reason, TJobStatus status)
 {
     m_summary.Failures.append({QFileInfo(m_outputPath).fileName(), reason});
+    Job().Status = status;
+    Job().Reason = reason;
+    Job().ToolLines = m_toolLines;
+    // A file kept after a failed check has its own name; else the one planned.
+    Job().Output = m_outputPath;
+    CloseJobLog();
     ItemDone();
+}
+
+void TBatchDriver::CloseJobLog()
+{
+    if (!m_log.IsOpen())
+        return;
+    const TJobResult &job = Job();
+    m_log.Note(QStringLiteral("result: ") + JobStatusName(job.Status) +
+               (job.Reason.isEmpty() ? QString() : QStringLiteral(": ") + job.Reason) +
+               QStringLiteral("; output ") + job.Output);
+    m_log.Close();
+}
+
+void TBatchDriver::EnterPhase(TPhase phase)
+{
+    m_phase = phase;
+    static const char *const Names[] = {"", "preliminary", "first", "second", "direct", "check"};
+    m_view.StageStarted(QLatin1String(Names[int(phase)]));
 }
 
 void TBatchDriver::ItemDone()
@@ -686,6 +832,12 @@ void TBatchDriver::CancelBatch()
 {
     if (!m_active)
         return;
+    if (m_index >= 0 && m_index < m_summary.Jobs.size() &&
+        m_summary.Jobs[m_index].Status == TJobStatus::NotStarted) {
+        Job().Status = TJobStatus::Cancelled;
+        Job().Reason = QStringLiteral("the conversion was stopped");
+        CloseJobLog();
+    }
     timerTime.stop();
     DeleteIntermediate();
     RemovePartial();
@@ -724,11 +876,7 @@ void TBatchDriver::DeleteChapterFile()
 void TBatchDriver::DeleteIntermediate()
 {
     DeleteChapterFile();
-    if (m_workDir.isEmpty())
-        return;
-    const QString path = IntermediateFilePath(m_workDir);
-    if (QFileInfo::exists(path))
-        QFile::remove(path);
+    RemoveRunFolder();
 }
 
 void TBatchDriver::timerTimeTimer()

@@ -12,6 +12,7 @@
 
 #include "core/conversion/CommandLines.h"
 #include "core/conversion/DirectRoad.h"
+#include "core/conversion/JobLog.h"
 #include "core/conversion/OutputCheck.h"
 #include "core/conversion/Progress.h"
 #include "core/conversion/ToolRun.h"
@@ -72,6 +73,7 @@ struct TBatchRequest
     int SilenceTimeoutMs =
         120000;                   // a tool whose progress has not moved this long is ended and its item fails
     int ProgressIntervalMs = 200; // the least time between two progress reports of a run
+    QString LogFolder;            // where each job's log goes (see JobLog.h); empty: no logs
     // The free bytes of a folder's file system; empty: asked of the system.
     std::function<qint64(const QString &folder)> FreeBytes;
     int FirstEpisode = 1; // what {episode} numbers the disc's first episode
@@ -124,6 +126,9 @@ public:
     // says how. It comes when the command ends, which may be during a later
     // batch: it must not wait for the user.
     virtual void ShowCommandProblem(const QString &text) { (void)text; }
+    // The current item's stage has started: "preliminary", "first", "second"
+    // (the two-stage road), "direct", or "check" (the output is read back).
+    virtual void StageStarted(const QString &stage) { (void)stage; }
 };
 
 // Turns the computer off (logind over D-Bus in the program, a fake in tests).
@@ -149,6 +154,29 @@ struct TItemFailure
     QString Reason;   // e.g. 'the first stage exited with code 1'
 };
 
+// How one item of a batch (a job) ended.
+enum class TJobStatus {
+    NotStarted, // the batch ended before it (Stop, or the tool could not be started)
+    Converted,  // its output passed the checks and has its name
+    Failed,     // a stage failed, or the output did not pass its checks
+    Refused,    // found unconvertible before any tool ran (see Reason)
+    Skipped,    // the user chose to keep the existing output file
+    Cancelled,  // stopped by the user while it ran
+};
+
+// The one record of a job's end that every report reads.
+struct TJobResult
+{
+    TJobStatus Status = TJobStatus::NotStarted;
+    QString Reason;    // a sentence: why it failed, was refused or stopped; empty when converted
+    QString ToolLines; // the failing tool's last lines of output, when a tool failed
+    QString Output;    // the file written (or kept after a failed check); else the planned output
+    QString Log;       // the job's log file, when it has one
+};
+
+// The word for a status in reports and JSON: "converted", "failed", ...
+QString JobStatusName(TJobStatus status);
+
 struct TBatchSummary
 {
     TBatchOutcome Outcome = TBatchOutcome::Completed;
@@ -157,6 +185,7 @@ struct TBatchSummary
     QList<TItemFailure> Failures;
     QStringList OutputFiles; // the files written, in order
     QString OutputFolder;    // where they were written, absolute
+    QList<TJobResult> Jobs;  // one for each item of the request, in its order
 };
 
 class TBatchDriver : public QObject
@@ -177,7 +206,7 @@ public:
     // then ends with the cancel message. Does nothing otherwise.
     void Stop();
 
-    // The window is closing: kills the tools, deletes temp.avi and ends the
+    // The window is closing: kills the tools, deletes the work files and ends the
     // batch at once, without messages. Does nothing when no batch runs.
     void Abort();
 
@@ -242,8 +271,20 @@ private:
     // Why the current item cannot be converted, found before any tool runs; empty when it can.
     QString RefusalBeforeStart();
     void RemovePartial();
+    // Gives the checked partial file its output name, replacing an old file
+    // only with `replace` (else the next free renamed one); why it could
+    // not, or empty.
+    QString PlaceOutput(bool replace);
+    // The folder of this run's own work files in the work folder, made when
+    // the item needs it; why it cannot be made, or empty.
+    QString PrepareRunFolder();
+    void RemoveRunFolder();
     void ItemDone();
-    void FailItem(const QString &reason);
+    void FailItem(const QString &reason, TJobStatus status = TJobStatus::Failed);
+    void EnterPhase(TPhase phase);
+    TJobResult &Job() { return m_summary.Jobs[m_index]; }
+    // Writes the current job's result into its log and closes it.
+    void CloseJobLog();
     void EndBatch();
     // The user's command of a batch that went through its items.
     void StartCompletionCommand();
@@ -273,9 +314,14 @@ private:
     QString m_encoderOptions;
     TMencOutputSettings m_mencSettings; // the first stage's picture size, aspect and rates
     QString m_workDir;
+    QString m_runDir;          // this run's own folder in the work folder (see RunFiles.h)
+    bool m_mayReplace = false; // the item's output may replace an old file of its name
     QString m_outputFolder;
     int m_index = -1;
     QString m_outputPath;
+    QString m_wantedPath; // the item's output path before any renaming
+    QString m_toolLines;  // the failed tool's last lines, for the job's result
+    TJobLog m_log;        // the current job's log
     double m_itemSeconds = 0;
     long long m_itemFrames = 0;
     double m_totalSeconds = 0;

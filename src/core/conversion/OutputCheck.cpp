@@ -1,5 +1,7 @@
 #include "core/conversion/OutputCheck.h"
 
+#include "base/RunFiles.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -164,6 +166,7 @@ QStringList ProbeArguments(const QString &file)
 TOutputProbe::TOutputProbe(const QString &program, QObject *parent) : QObject(parent), m_program(program)
 {
     m_process.setStandardInputFile(QProcess::nullDevice());
+    EndWithThisProcess(m_process);
     m_limit.setSingleShot(true);
     connect(&m_limit, &QTimer::timeout, this, [this] {
         m_process.disconnect(this);

@@ -1,12 +1,15 @@
 #include "core/conversion/ToolRun.h"
 
+#include "base/RunFiles.h"
 #include "core/conversion/CommandLines.h"
 #include "core/conversion/DirectRoad.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -26,8 +29,9 @@ void TToolRun::Setup()
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
-    // A group of its own, so that Stop reaches whatever the tool starts.
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // A group of its own, so that Stop reaches whatever the tool starts; and
+    // no tool outlives the program, however the program ends.
+    EndWithThisProcess(m_process);
     m_silence.setSingleShot(true);
     m_silence.setInterval(DefaultSilenceTimeoutMs);
     m_throttle.setSingleShot(true);
@@ -155,6 +159,11 @@ void TToolRun::OnReadyRead()
         const QByteArray chunk = m_process.read(ChunkSize);
         if (chunk.isEmpty())
             break;
+        if (m_log)
+            m_log->write(chunk);
+        m_outputTail += chunk;
+        if (m_outputTail.size() > 16384)
+            m_outputTail.remove(0, m_outputTail.size() - 8192);
         HandleChunk(m_chunks++, chunk);
     }
 }
@@ -219,16 +228,51 @@ void TToolRun::Conclude()
         r.Outcome = TRunOutcome::Finished;
     } else if (crashed) {
         r.Outcome = TRunOutcome::Failed;
-        r.Detail = QStringLiteral("crashed");
+        // For a crash QProcess gives the signal that ended the child.
+        const int signal = m_process.exitCode();
+        if (signal == SIGKILL || signal == SIGTERM || signal == SIGINT || signal == SIGHUP)
+            r.Detail = QStringLiteral("was killed from outside (signal %1, %2)")
+                           .arg(signal)
+                           .arg(QString::fromLocal8Bit(::strsignal(signal)));
+        else if (signal > 0)
+            r.Detail = QStringLiteral("crashed (signal %1, %2)")
+                           .arg(signal)
+                           .arg(QString::fromLocal8Bit(::strsignal(signal)));
+        else
+            r.Detail = QStringLiteral("crashed");
     } else if (r.ExitCode != 0) {
         r.Outcome = TRunOutcome::Failed;
         r.Detail = QStringLiteral("exited with code %1").arg(r.ExitCode);
     } else {
         r.Outcome = TRunOutcome::Finished;
     }
+    r.LastLines = LastOutputLines(m_outputTail);
     Concluding(r);
     m_result = r;
     Q_EMIT finished(m_result);
+}
+
+QString LastOutputLines(const QByteArray &output, int count)
+{
+    QStringList lines;
+    for (QByteArray line : output.split('\n')) {
+        const int cr = line.lastIndexOf('\r', line.size() - 2);
+        if (cr >= 0)
+            line = line.mid(cr + 1);
+        line = line.trimmed();
+        if (line.isEmpty())
+            continue;
+        // Progress and status lines say nothing of a failure.
+        if (line.startsWith("Pos:") || line.startsWith("frame=") || line.startsWith("size=") ||
+            line.contains("time="))
+            continue;
+        const QString text = QString::fromUtf8(line);
+        static const QRegularExpression keyValue(QStringLiteral("^[a-z_0-9]+=\\S*$")); // "-progress" lines
+        if (keyValue.match(text).hasMatch())
+            continue;
+        lines << (text.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(line) : text);
+    }
+    return lines.mid(std::max<int>(0, lines.size() - count)).join(QLatin1Char('\n'));
 }
 
 TFirstStageRun::TFirstStageRun(const QString &program, const QStringList &arguments,
@@ -297,7 +341,7 @@ TDirectRun::TDirectRun(const QString &reader, const QStringList &readerArguments
       m_context(context)
 {
     m_reader.setStandardInputFile(QProcess::nullDevice());
-    m_reader.setChildProcessModifier([] { ::setpgid(0, 0); });
+    EndWithThisProcess(m_reader);
 }
 
 TDirectRun::~TDirectRun()

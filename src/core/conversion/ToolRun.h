@@ -32,7 +32,13 @@ struct TRunResult
     TRunOutcome Outcome = TRunOutcome::Failed;
     int ExitCode = -1; // the tool's exit code when it exited on its own, else -1
     QString Detail;    // a sentence for a failure: 'exited with code 1', 'could not be started: ...'
+    QString LastLines; // the tool's last lines of output (progress lines left out), for a failure's report
 };
+
+// The last `count` lines of a tool's output worth showing: lines overwritten
+// in place ("\r") keep only their last state, status lines and blank ones
+// are left out; bytes that are not UTF-8 are read as Latin-1.
+QString LastOutputLines(const QByteArray &output, int count = 5);
 
 class TToolRun : public QObject
 {
@@ -45,6 +51,7 @@ public:
     ~TToolRun() override; // a child still running is killed
 
     QString Program() const { return m_program; }
+    QStringList Arguments() const { return m_arguments; }
 
     void SetWorkingDirectory(const QString &folder);
     // A run whose progress has not moved for this long, printing or not, is
@@ -65,6 +72,10 @@ public:
     bool HasFinished() const { return m_finished; }
     const TRunResult &Result() const { return m_result; }
     int ChunkCount() const { return m_chunks; }
+
+    // Every byte of the tool's output is also written to `log` (not owned;
+    // may be null), as it arrives.
+    void SetLog(QIODevice *log) { m_log = log; }
 
     // Runs a local event loop until the run has finished; for callers that
     // have no state machine of their own. Starts the run when needed.
@@ -122,6 +133,8 @@ private:
     QString m_launchError;
     QString m_endDetail;
     int m_chunks = 0;
+    QByteArray m_outputTail; // the last few kilobytes of output
+    QIODevice *m_log = nullptr;
     TProgressFigures m_pending;
     TProgressFigures m_lastSignalled;
     TRunResult m_result;

@@ -1,9 +1,11 @@
 #include "core/dvd/DiscImage.h"
 
 #include "base/Helpers.h"
+#include "base/RunFiles.h"
 
 #include "core/dvd/ReaderChild.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -174,8 +176,12 @@ int RunInfoFileCopier(const QString &image, const QString &folder, QTextStream &
 }
 
 TImageInfoFiles::TImageInfoFiles(const QString &image, const QString &readerProgram, int timeLimitMs)
-    : m_folder(std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/velmora-image-XXXXXX")))
+    : m_folder(std::make_unique<QTemporaryDir>(
+          QDir::tempPath() +
+          QStringLiteral("/velmora-image-%1-XXXXXX").arg(QCoreApplication::applicationPid())))
 {
+    // The folders of readers that crashed or were killed before they could remove theirs.
+    RemoveLeftovers(QDir::tempPath());
     const QString noDvdVideo = QStringLiteral("The image %1 holds no DVD-Video files.").arg(Quoted(image));
     const QString damaged =
         QStringLiteral("The image %1 is damaged: its DVD-Video files could not be read.").arg(Quoted(image));

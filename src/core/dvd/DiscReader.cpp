@@ -4,6 +4,9 @@
 #include "core/dvd/Ifo.h"
 #include "core/dvd/ReaderChild.h"
 
+#include "base/RunFiles.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -205,7 +208,9 @@ TCheckedDiscFolder::TCheckedDiscFolder(const QString &videoTs) : m_folder(videoT
         return;
     // A folder of links the library reads instead: a damaged file is its
     // copy there, an unreadable set's files are left out.
-    QTemporaryDir shadow(QDir::tempPath() + QStringLiteral("/velmora-disc-XXXXXX"));
+    RemoveLeftovers(QDir::tempPath()); // those of readers that were killed
+    QTemporaryDir shadow(QDir::tempPath() +
+                         QStringLiteral("/velmora-disc-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
     if (!shadow.isValid())
         return;
     shadow.setAutoRemove(false);

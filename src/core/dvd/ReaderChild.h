@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/RunFiles.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -10,11 +12,13 @@
 enum class TReaderChildEnd { Ended, NotStarted, TimedOut };
 
 // Runs `program arguments` in `child`; a child that does not end in time is
-// killed. `startError` says why it could not be started.
+// killed, and it never outlives this process. `startError` says why it could
+// not be started.
 inline TReaderChildEnd RunReaderChild(QProcess &child, const QString &program, const QStringList &arguments,
                                       int timeLimitMs, QString &startError)
 {
     child.setStandardInputFile(QProcess::nullDevice());
+    EndWithThisProcess(child);
     child.start(program, arguments);
     if (!child.waitForStarted(10000)) {
         startError = QStringLiteral("The disc reader could not be started: %1").arg(child.errorString());

@@ -45,5 +45,6 @@ TBatchRequest DefaultBatchRequest(const TSession &session)
     r.SecondStageTool = ToolOrDefault(session.SecondStageToolPath, QStringLiteral("ffmpeg"));
     r.ProbeTool = ToolOrDefault(session.ProbeToolPath, QStringLiteral("ffprobe"));
     r.ProductName = session.ProductName;
+    r.LogFolder = DefaultLogFolder();
     return r;
 }

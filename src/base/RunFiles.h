@@ -1,0 +1,54 @@
+#pragma once
+
+// The files and child processes of one run of the program. Two runs at once
+// never share a file: each works in a folder of its own inside the work
+// folder, and every hidden file it leaves in a folder for a while carries the
+// pid of the process that owns it:
+//
+//   <work>/.velmora-run-<pid>-XXXXXX/        the run's intermediate files
+//   <output>/.velmora-partial-<pid>-<n>.ext  an output before it passes its checks
+//   <work>/.velmora-chapters-<pid>.txt       chapter marks for the converter
+//   <temp>/velmora-image-<pid>-XXXXXX/       a disc image's information files
+//   <temp>/velmora-disc-<pid>-XXXXXX/        a damaged disc's repaired information files
+//
+// A run that was killed hard cannot remove its own; the next run that meets
+// them removes those whose owner no longer exists.
+
+#include <QString>
+
+class QProcess;
+
+// Makes `<workDir>/.velmora-run-<pid>-XXXXXX` (mode 0700) and returns its
+// path without a trailing separator; empty, with `error` set, when it cannot.
+QString MakeRunFolder(const QString &workDir, QString *error = nullptr);
+
+// Whether no process with this id exists any more.
+bool ProcessIsGone(qint64 pid);
+
+// The owner's pid in a name made as above, or -1 when `name` is not one.
+qint64 LeftoverOwner(const QString &name);
+
+// Removes from `folder` the files and folders named as above whose owner is
+// gone (never those of this process or of another living one). Returns how
+// many it removed.
+int RemoveLeftovers(const QString &folder);
+
+enum class TPlaceResult {
+    Placed, // `from` now has the name `to`
+    Exists, // `to` exists and was not to be replaced; `from` is untouched
+    Failed, // it could not be moved (errno in `error`)
+};
+
+// Gives the file `from` the name `to` in one step. With `replace` an old file
+// at `to` is replaced; without it, a file there is never replaced, even one
+// that another process creates at the same moment.
+TPlaceResult PlaceFile(const QString &from, const QString &to, bool replace, int *error = nullptr);
+
+// The child of `process` ends when this process ends, however it ends
+// (SIGKILL included), and leads a process group of its own so that Stop
+// reaches whatever it starts. Set before the process starts, from the thread
+// that lives as long as the child (the kernel watches that thread).
+void EndWithThisProcess(QProcess &process);
+
+// The same for a child made with fork() directly: called in the child.
+void EndWithParent(qint64 parentPid);

@@ -1,0 +1,372 @@
+// Runs of the built program side by side and runs killed hard, with the real
+// tools on the test discs: two runs never share a work file nor an output
+// name, no tool or disc reader outlives a killed run, and the next run
+// removes what a killed one left.
+#include "support/MediaProbe.h"
+#include "support/WorkFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+#include <memory>
+#include <ostream>
+
+void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const QString kProgram = QStringLiteral(VELMORA_BIN_DIR "/velmora-ripper");
+const QString kPalTwoSets = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets");
+const QString kProfile = QStringLiteral("AVI - MPEG-4 MP3");
+constexpr int kRunTimeoutMs = 600000; // two shared cores: real encodes may be slow
+
+struct TRipRun
+{
+    int ExitCode = -1;
+    QString Err;
+    QString Out;
+};
+
+std::unique_ptr<QProcess> StartRip(const QStringList &arguments,
+                                   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProgram(kProgram);
+    p->setArguments(QStringList{QStringLiteral("--rip"), kPalTwoSets, QStringLiteral("--profile"), kProfile} +
+                    arguments);
+    p->setProcessEnvironment(env);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->start();
+    EXPECT_TRUE(p->waitForStarted(30000));
+    return p;
+}
+
+TRipRun Finish(QProcess &p)
+{
+    TRipRun run;
+    if (!p.waitForFinished(kRunTimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Err = QString::fromLocal8Bit(p.readAllStandardError());
+    run.Out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    return run;
+}
+
+double Duration(const QString &file)
+{
+    return media::StreamSeconds(file, QStringLiteral("v"));
+}
+
+// The visible files of a folder, sorted.
+QStringList Files(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// Every entry of a folder, hidden ones included.
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The parent of a process, from /proc; -1 when it is gone.
+qint64 ParentOf(const QString &pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+// Whether a process exists and is not a zombie waiting to be reaped.
+bool IsAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z';
+}
+
+// Every process descending from `root`.
+QList<qint64> Descendants(qint64 root)
+{
+    QMultiHash<qint64, qint64> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (ok)
+            children.insert(ParentOf(entry), pid);
+    }
+    QList<qint64> found, queue{root};
+    while (!queue.isEmpty()) {
+        const QList<qint64> next = children.values(queue.takeFirst());
+        found += next;
+        queue += next;
+    }
+    return found;
+}
+
+} // namespace
+
+// Two runs of one chapter with different audio tracks at once, in one work
+// folder: each output carries its own track's tone.
+TEST(ConcurrentRuns, TwoRunsOnOneWorkFolderKeepTheirOwnTracks)
+{
+    QTemporaryDir work, outA, outB;
+    ASSERT_TRUE(work.isValid() && outA.isValid() && outB.isValid());
+    const QStringList common{QStringLiteral("--items"),   QStringLiteral("1.1"),    QStringLiteral("--road"),
+                             QStringLiteral("two-stage"), QStringLiteral("--work"), work.path()};
+    auto a = StartRip(common + QStringList{QStringLiteral("--audio"), QStringLiteral("1"),
+                                           QStringLiteral("--output"), outA.path()});
+    auto b = StartRip(common + QStringList{QStringLiteral("--audio"), QStringLiteral("2"),
+                                           QStringLiteral("--output"), outB.path()});
+    const TRipRun runA = Finish(*a), runB = Finish(*b);
+    ASSERT_EQ(runA.ExitCode, 0) << runA.Err.toStdString();
+    ASSERT_EQ(runB.ExitCode, 0) << runB.Err.toStdString();
+    const QString fileA = outA.filePath(QStringLiteral("Title01-Chapter01.avi"));
+    const QString fileB = outB.filePath(QStringLiteral("Title01-Chapter01.avi"));
+    EXPECT_NEAR(media::ToneFrequency(fileA), 440, 25);
+    EXPECT_NEAR(media::ToneFrequency(fileB), 660, 25);
+    EXPECT_NEAR(Duration(fileA), 2.0, 0.5);
+    EXPECT_NEAR(Duration(fileB), 2.0, 0.5);
+    EXPECT_FALSE(WorkFilesLeft(work.path())) << Entries(work.path()).join(' ').toStdString();
+}
+
+// Two runs writing one name into one folder with "rename": two whole files,
+// neither run's output lost, and each run's report names its own file.
+TEST(ConcurrentRuns, TwoRunsRenamingIntoOneFolderGiveTwoFiles)
+{
+    QTemporaryDir out, workA, workB;
+    ASSERT_TRUE(out.isValid() && workA.isValid() && workB.isValid());
+    const QStringList common{QStringLiteral("--items"),     QStringLiteral("1.1"),
+                             QStringLiteral("--overwrite"), QStringLiteral("rename"),
+                             QStringLiteral("--road"),      QStringLiteral("direct"),
+                             QStringLiteral("--output"),    out.path(),
+                             QStringLiteral("--json")};
+    auto a = StartRip(common + QStringList{QStringLiteral("--work"), workA.path()});
+    auto b = StartRip(common + QStringList{QStringLiteral("--work"), workB.path()});
+    const TRipRun runA = Finish(*a), runB = Finish(*b);
+    ASSERT_EQ(runA.ExitCode, 0) << runA.Err.toStdString();
+    ASSERT_EQ(runB.ExitCode, 0) << runB.Err.toStdString();
+    const QStringList files = Files(out.path());
+    ASSERT_EQ(files.size(), 2) << Entries(out.path()).join(' ').toStdString();
+    EXPECT_EQ(Entries(out.path()), files) << "no hidden partial file is left";
+    QStringList reported;
+    for (const TRipRun *run : {&runA, &runB}) {
+        const QString last = run->Out.trimmed().section(QLatin1Char('\n'), -1);
+        const QJsonObject item = QJsonDocument::fromJson(last.toUtf8())
+                                     .object()
+                                     .value(QStringLiteral("items"))
+                                     .toArray()[0]
+                                     .toObject();
+        EXPECT_EQ(item.value(QStringLiteral("status")).toString(), QStringLiteral("converted"))
+            << last.toStdString();
+        reported << QFileInfo(item.value(QStringLiteral("output")).toString()).fileName();
+    }
+    reported.sort();
+    EXPECT_EQ(reported, files);
+    for (const QString &name : files)
+        EXPECT_NEAR(Duration(out.filePath(name)), 2.0, 0.5) << name.toStdString();
+}
+
+// SIGKILL of the program in the middle of an encode, on either road: no tool
+// nor disc reader of the run is left two seconds later; what it left in the
+// folders goes with the next run there.
+class KilledRun : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(KilledRun, LeavesNoProcessAndTheNextRunRemovesItsFiles)
+{
+    const QString road = QLatin1String(GetParam());
+    QTemporaryDir out, work, tools;
+    ASSERT_TRUE(out.isValid() && work.isValid() && tools.isValid());
+    // An ffmpeg that reads its input at the input's own pace, so that the
+    // encode is still going when the program is killed.
+    const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    ASSERT_FALSE(ffmpeg.isEmpty());
+    {
+        QFile wrapper(tools.filePath(QStringLiteral("ffmpeg")));
+        ASSERT_TRUE(wrapper.open(QIODevice::WriteOnly));
+        wrapper.write("#!/bin/sh\nexec '" + QFile::encodeName(ffmpeg) + "' -re \"$@\"\n");
+        wrapper.close();
+        wrapper.setPermissions(wrapper.permissions() | QFile::ExeOwner);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"), tools.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+    auto p = StartRip({QStringLiteral("--items"), QStringLiteral("1"), QStringLiteral("--road"), road,
+                       QStringLiteral("--output"), out.path(), QStringLiteral("--work"), work.path(),
+                       QStringLiteral("--json")},
+                      env);
+    const QString encodeStage =
+        road == QLatin1String("direct") ? QStringLiteral("direct") : QStringLiteral("second");
+    bool encoding = false;
+    QString seen;
+    const QDeadlineTimer deadline(240000);
+    while (!encoding && !deadline.hasExpired() && p->state() == QProcess::Running) {
+        p->waitForReadyRead(200);
+        while (p->canReadLine()) {
+            const QByteArray line = p->readLine();
+            seen += QString::fromUtf8(line);
+            const QJsonObject event = QJsonDocument::fromJson(line).object();
+            encoding = encoding || (event.value(QStringLiteral("event")) == QLatin1String("progress") &&
+                                    event.value(QStringLiteral("stage")) == encodeStage &&
+                                    event.value(QStringLiteral("percent")).toInt() % 50 > 10);
+        }
+    }
+    ASSERT_TRUE(encoding) << seen.toStdString() << p->readAllStandardError().toStdString();
+    const qint64 pid = p->processId();
+    const QList<qint64> children = Descendants(pid);
+    ASSERT_FALSE(children.isEmpty());
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
+    p->waitForFinished(5000);
+
+    QDeadlineTimer grace(2000);
+    QList<qint64> alive = children;
+    while (!alive.isEmpty() && !grace.hasExpired()) {
+        QThread::msleep(50);
+        alive.erase(std::remove_if(alive.begin(), alive.end(), [](qint64 c) { return !IsAlive(c); }),
+                    alive.end());
+    }
+    for (const qint64 c : alive)
+        ::kill(static_cast<pid_t>(c), SIGKILL);
+    EXPECT_TRUE(alive.isEmpty()) << alive.size() << " process(es) of the killed run still running";
+
+    // The dead run's files: its work folder and the hidden partial output.
+    const QString owner = QString::number(pid);
+    const QStringList workLeft = Entries(work.path()), outLeft = Entries(out.path());
+    EXPECT_TRUE(workLeft.filter(QStringLiteral(".velmora-run-") + owner + QLatin1Char('-')).size() == 1)
+        << workLeft.join(' ').toStdString();
+    EXPECT_TRUE(outLeft.filter(QStringLiteral(".velmora-partial-") + owner + QLatin1Char('-')).size() == 1)
+        << outLeft.join(' ').toStdString();
+
+    auto next = StartRip({QStringLiteral("--items"), QStringLiteral("1.1"), QStringLiteral("--output"),
+                          out.path(), QStringLiteral("--work"), work.path()});
+    const TRipRun run = Finish(*next);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(Entries(out.path()), QStringList{QStringLiteral("Title01-Chapter01.avi")});
+    EXPECT_FALSE(WorkFilesLeft(work.path())) << Entries(work.path()).join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledRun, ::testing::Values("two-stage", "direct"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return info.param[0] == 'd' ? std::string("Direct") : std::string("TwoStage");
+                         });
+
+namespace {
+
+// A small file system of its own, mounted for one test (root only).
+class TSmallDisk
+{
+public:
+    TSmallDisk(const QString &size, bool readOnly)
+    {
+        if (!m_dir.isValid())
+            return;
+        QString options = QStringLiteral("size=") + size;
+        if (readOnly)
+            options += QStringLiteral(",ro");
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                       options, QStringLiteral("tmpfs"), m_dir.path()}) == 0;
+    }
+    ~TSmallDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool Mounted() const { return m_mounted; }
+    QString Path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+QJsonObject EndEvent(const TRipRun &run)
+{
+    return QJsonDocument::fromJson(run.Out.trimmed().section(QLatin1Char('\n'), -1).toUtf8()).object();
+}
+
+} // namespace
+
+// A full disk and a read-only one are named as such, with what ffmpeg said
+// and the job's log.
+TEST(FaultyDisks, AFullOrReadOnlyOutputDiskIsNamed)
+{
+    QTemporaryDir work, state;
+    ASSERT_TRUE(work.isValid() && state.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    {
+        SCOPED_TRACE("full");
+        TSmallDisk full(QStringLiteral("256k"), false);
+        if (!full.Mounted())
+            GTEST_SKIP() << "a tmpfs cannot be mounted here (not root?)";
+        auto p = StartRip({QStringLiteral("--items"), QStringLiteral("1"), QStringLiteral("--road"),
+                           QStringLiteral("direct"), QStringLiteral("--output"), full.Path(),
+                           QStringLiteral("--work"), work.path(), QStringLiteral("--json")},
+                          env);
+        const TRipRun run = Finish(*p);
+        EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+        const QJsonObject job = EndEvent(run).value(QStringLiteral("items")).toArray()[0].toObject();
+        EXPECT_EQ(job.value(QStringLiteral("status")).toString(), QStringLiteral("failed"));
+        const QString reason = job.value(QStringLiteral("reason")).toString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("the disk holding ") + full.Path()) &&
+                    reason.contains(QLatin1String("is full")))
+            << reason.toStdString();
+        EXPECT_TRUE(job.value(QStringLiteral("toolOutput"))
+                        .toString()
+                        .contains(QLatin1String("No space left on device")))
+            << job.value(QStringLiteral("toolOutput")).toString().toStdString();
+        const QString log = job.value(QStringLiteral("log")).toString();
+        EXPECT_TRUE(log.startsWith(state.path() + QStringLiteral("/velmora-ripper/logs/")))
+            << log.toStdString();
+        QFile logFile(log);
+        ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+        const QByteArray text = logFile.readAll();
+        EXPECT_TRUE(text.contains("No space left on device"));
+        EXPECT_TRUE(text.contains("Stream mapping:")) << "the whole of ffmpeg's output";
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("log: ") + log)) << run.Err.toStdString();
+        EXPECT_EQ(Entries(full.Path()), QStringList()) << "no partial file is left";
+    }
+    {
+        SCOPED_TRACE("read-only");
+        TSmallDisk readOnly(QStringLiteral("1m"), true);
+        ASSERT_TRUE(readOnly.Mounted());
+        auto p = StartRip({QStringLiteral("--items"), QStringLiteral("1.1"), QStringLiteral("--output"),
+                           readOnly.Path(), QStringLiteral("--work"), work.path(), QStringLiteral("--json")},
+                          env);
+        const TRipRun run = Finish(*p);
+        EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+        const QJsonObject job = EndEvent(run).value(QStringLiteral("items")).toArray()[0].toObject();
+        EXPECT_EQ(job.value(QStringLiteral("status")).toString(), QStringLiteral("refused"));
+        EXPECT_TRUE(
+            job.value(QStringLiteral("reason")).toString().contains(QLatin1String("cannot be written to")))
+            << job.value(QStringLiteral("reason")).toString().toStdString();
+    }
+}
