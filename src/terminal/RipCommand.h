@@ -49,6 +49,13 @@ struct TRipArguments
     bool Json = false; // --json: progress and results as JSON lines on standard output
     bool HasName = false;
     QString NameTemplate; // --name: the output name template (see OutputFileName.h)
+    // --audio all or a list (1,3), --subtitle all or a list: several tracks
+    // in one output. A list holds the numbers as given (from 1); "all" sets
+    // the flag and leaves the list empty.
+    QList<int> AudioList;
+    bool AllAudio = false;
+    QList<int> SubtitleList;
+    bool AllSubtitles = false;
 };
 
 // `arguments` are those after the program name, the first being "--rip".

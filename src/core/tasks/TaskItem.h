@@ -55,4 +55,17 @@ struct TaskItem
     // Titles only: why the title cannot be read (its set or program chain is
     // damaged or missing); such a title cannot be checked. Empty when it can.
     QString Error;
+    // Titles only, parallel to AudioTracks: each track's coding ("AC3",
+    // "DTS", "LPCM", "MPEG1", ...), its channels, and its kind where the
+    // disc says it ("commentary"; empty otherwise); parallel to Subtitles,
+    // each subtitle's two-letter language code (empty for "None").
+    QStringList AudioFormats;
+    QList<int> AudioChannels;
+    QStringList AudioKinds;
+    QStringList SubtitleLanguageCodes;
+    // Several tracks in one output: the chosen audio tracks (positions in
+    // AudioTracks) and subtitles (positions in Subtitles, from 1). Empty:
+    // AudioIndex and SubtitleIndex choose one each, as always.
+    QList<int> AudioChoices;
+    QList<int> SubtitleChoices;
 };
