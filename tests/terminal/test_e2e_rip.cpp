@@ -114,12 +114,12 @@ QString EncoderToCodec(const QString &encoder)
     return names.value(encoder, encoder);
 }
 
-// The value a profile passes for a switch (read-only codec rows).
+// The value a profile passes for a switch by default (a codec row: read-only, or a list at its index).
 QString SwitchValue(const TProfile &profile, const QString &cmd)
 {
     for (const TProfileParameter &p : profile.Parameters)
         if (p.Cmd == cmd)
-            return p.Value;
+            return p.List ? SplitCommaList(p.Value).value(p.Index) : p.Value;
     return QString();
 }
 
