@@ -234,6 +234,28 @@ TEST_F(TrackOutputs, ArchiveProfileCopiesTheWholeTitle)
     EXPECT_GT(cyan[2], 200);
 }
 
+// The copy of a film-like title, whose B-pictures carry no times of their
+// own in the disc's stream: every picture the disc's, every chapter.
+TEST_F(TrackOutputs, ArchiveProfileCopiesAFilmsPictures)
+{
+    const QString film = QStringLiteral(VELMORA_FIXTURE_DIR "/film_pal_169");
+    QDir(m_out.path()).removeRecursively();
+    QDir().mkpath(m_out.path());
+    QProcess p;
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.start(kProgram, {QStringLiteral("--rip"), film, QStringLiteral("--output"), m_out.path(),
+                       QStringLiteral("--work"), m_work.path(), QStringLiteral("--profile"),
+                       QStringLiteral("Matroska MKV - Copy all tracks")});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
+    const QString file = m_out.filePath(QStringLiteral("Title01.mkv"));
+    const QList<QByteArray> disc = media::PictureHashes(film + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB"));
+    ASSERT_EQ(disc.size(), 300);
+    EXPECT_EQ(media::PictureHashes(file), disc);
+    EXPECT_EQ(media::Chapters(file).size(), 6);
+    EXPECT_NEAR(media::StreamSeconds(file, QStringLiteral("a")), 12.0, 0.15);
+}
+
 // "All tracks" on a profile that encodes: every track its own stream, in
 // the disc's order, the first one the default; each with its language.
 TEST_F(TrackOutputs, AllTracksOnAnEncodingProfile)

@@ -147,6 +147,10 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
       << QStringLiteral("30M");
     if ((burnSubtitle || !plan.Subtitles.isEmpty()) && !palette.isEmpty())
         a << QStringLiteral("-palette") << palette; // the subtitle decoder's colours
+    // A picture copied as it is keeps the stream's times, and a disc gives
+    // its B-pictures none of their own: the demuxer works them out.
+    if (video && CopiesVideo(switches))
+        a << QStringLiteral("-fflags") << QStringLiteral("+genpts");
     a << QStringLiteral("-f") << QStringLiteral("mpeg") << QStringLiteral("-i") << QStringLiteral("pipe:0");
     if (!options.ChapterFile.isEmpty())
         a << QStringLiteral("-f") << QStringLiteral("ffmetadata") << QStringLiteral("-i")
