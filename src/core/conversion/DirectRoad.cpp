@@ -145,6 +145,11 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
     // that starts with a long still needs more than ffmpeg's default look.
     a << QStringLiteral("-probesize") << QStringLiteral("64M") << QStringLiteral("-analyzeduration")
       << QStringLiteral("30M");
+    // With the chapter marks as a second input, ffmpeg reads each input in a
+    // thread of its own through a queue of 8 packets by default: the disc's
+    // small packets then crawl through it (a copy of a title ran at a tenth
+    // of its speed).
+    a << QStringLiteral("-thread_queue_size") << QStringLiteral("512");
     if ((burnSubtitle || !plan.Subtitles.isEmpty()) && !palette.isEmpty())
         a << QStringLiteral("-palette") << palette; // the subtitle decoder's colours
     // A picture copied as it is keeps the stream's times, and a disc gives
