@@ -145,7 +145,8 @@ QString RipUsage()
     return QStringLiteral(
         "usage: velmora-ripper --rip FOLDER --output DIR [--profile NAME] [--items LIST]\n"
         "                      [--overwrite ask|overwrite|rename] [--work DIR] [--road two-stage|direct]\n"
-        "                      [--audio N] [--subtitle N] [--angle N] [--name TEMPLATE] [--json]\n"
+        "                      [--audio N|all|N,M] [--subtitle N|all|N,M] [--angle N] [--name TEMPLATE] "
+        "[--json]\n"
         "                      [--split N] [--first-episode N]\n"
         "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder), or a DVD image (.iso)\n"
         "  --output   the folder that receives the converted files\n"
@@ -157,8 +158,10 @@ QString RipUsage()
         "  --work     the folder for the intermediate file (default: the Settings work folder)\n"
         "  --road     two-stage: MEncoder then FFmpeg; direct: FFmpeg only, one encode straight from\n"
         "             the disc (default: the Settings choice)\n"
-        "  --audio    the audio track of each item's title, from 1 as the window lists them (default 1)\n"
-        "  --subtitle the subtitle, from 1 as the window lists them after None; 0 is none (default)\n"
+        "  --audio    the audio track of each item's title, from 1 as the window lists them (default 1);\n"
+        "             all, or a list (1,3), for several tracks in one output\n"
+        "  --subtitle the subtitle, from 1 as the window lists them after None; 0 is none (default);\n"
+        "             all, or a list (1,2), for several subtitle tracks (Matroska)\n"
         "  --angle    the camera angle, from 1 (default 1; the two-stage road reads the first)\n"
         "  --name     the output file names, e.g. {volume}_{title}_{audio}; the tokens are {volume},\n"
         "             {title}, {chapter}, {angle}, {audio}, {date} and {episode}; a \"-\" or \"_\" piece\n"
@@ -224,19 +227,42 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
             int &target = a == QLatin1String("--audio")   ? parsed.Audio
                           : a == QLatin1String("--angle") ? parsed.Angle
                                                           : parsed.Subtitle;
+            const bool tracks = a != QLatin1String("--angle");
+            const bool audio = a == QLatin1String("--audio");
+            QList<int> &list = audio ? parsed.AudioList : parsed.SubtitleList;
+            bool &all = audio ? parsed.AllAudio : parsed.AllSubtitles;
             const int least = a == QLatin1String("--subtitle") ? 0 : 1;
-            if (target != (least == 0 ? -1 : 0)) {
+            if (target != (least == 0 ? -1 : 0) || (tracks && (all || !list.isEmpty()))) {
                 error = a + QStringLiteral(" is given twice");
                 return false;
             }
-            bool ok = false;
-            const int number = i + 1 < arguments.size() ? arguments.at(i + 1).toInt(&ok) : 0;
-            if (!ok || number < least) {
-                error = a + QStringLiteral(" needs a number from %1").arg(least);
+            const QString text = i + 1 < arguments.size() ? arguments.at(i + 1).trimmed() : QString();
+            if (tracks && text.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+                ++i;
+                all = true;
+                continue;
+            }
+            QList<int> numbers;
+            bool ok = !text.isEmpty();
+            for (const QString &piece : text.split(QLatin1Char(','))) {
+                bool pieceOk = false;
+                const int number = piece.trimmed().toInt(&pieceOk);
+                ok = ok && pieceOk && number >= least && (number > 0 || !text.contains(QLatin1Char(',')));
+                numbers << number;
+            }
+            if (!ok || (!tracks && numbers.size() > 1)) {
+                error = tracks
+                            ? a + QStringLiteral(" needs a number from %1, all, or a list of numbers from 1 "
+                                                 "(1,3)")
+                                      .arg(least)
+                            : a + QStringLiteral(" needs a number from %1").arg(least);
                 return false;
             }
             ++i;
-            target = number;
+            if (numbers.size() > 1)
+                list = numbers;
+            else
+                target = numbers.first();
         } else if (a == QLatin1String("--split") || a == QLatin1String("--first-episode")) {
             int &target = a == QLatin1String("--split") ? parsed.Split : parsed.FirstEpisode;
             if (target != 0) {
@@ -439,6 +465,53 @@ TOverwriteMode PreferredOverwriteMode(const QString &preferencesPath)
     return TOverwriteMode::Rename;
 }
 
+namespace {
+
+// Several audio tracks or subtitles in one output: "all" or a list of numbers.
+bool ChooseRipTracks(const TRipArguments &arguments, const TaskItem &title, TaskItem &item, QString &error)
+{
+    const int audioCount = int(title.AudioTracks.size());
+    const int subtitleCount = std::max(0, int(title.Subtitles.size()) - 1);
+    if (arguments.AllAudio || !arguments.AudioList.isEmpty())
+        item.AudioChoices.clear();
+    if (arguments.AllAudio)
+        for (int k = 0; k < audioCount; ++k)
+            item.AudioChoices << k;
+    for (const int number : arguments.AudioList) {
+        if (number > audioCount) {
+            error = QStringLiteral("title %1 has %2 audio track(s); --audio %3 names none")
+                        .arg(title.Number)
+                        .arg(audioCount)
+                        .arg(number);
+            return false;
+        }
+        item.AudioChoices << number - 1;
+    }
+    if (!item.AudioChoices.isEmpty())
+        item.AudioIndex = item.AudioLanguageIndex =
+            *std::min_element(item.AudioChoices.begin(), item.AudioChoices.end());
+    if (arguments.AllSubtitles || !arguments.SubtitleList.isEmpty())
+        item.SubtitleChoices.clear();
+    if (arguments.AllSubtitles)
+        for (int k = 1; k <= subtitleCount; ++k)
+            item.SubtitleChoices << k;
+    for (const int number : arguments.SubtitleList) {
+        if (number > subtitleCount) {
+            error = QStringLiteral("title %1 has %2 subtitle(s); --subtitle %3 names none")
+                        .arg(title.Number)
+                        .arg(subtitleCount)
+                        .arg(number);
+            return false;
+        }
+        item.SubtitleChoices << number;
+    }
+    if (!item.SubtitleChoices.isEmpty())
+        item.SubtitleIndex = *std::min_element(item.SubtitleChoices.begin(), item.SubtitleChoices.end());
+    return true;
+}
+
+} // namespace
+
 bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, QString &error)
 {
     for (TBatchItem &b : items) {
@@ -463,6 +536,8 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
             }
             b.Item.SubtitleIndex = arguments.Subtitle;
         }
+        if (!ChooseRipTracks(arguments, title, b.Item, error))
+            return false;
         if (arguments.Angle > 0) {
             if (arguments.Angle > std::max(1, title.AngleCount)) {
                 error = QStringLiteral("title %1 has %2 angle(s); --angle %3 names none")
@@ -477,6 +552,8 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
             b.Title.AudioIndex = b.Item.AudioIndex;
             b.Title.AudioLanguageIndex = b.Item.AudioLanguageIndex;
             b.Title.SubtitleIndex = b.Item.SubtitleIndex;
+            b.Title.AudioChoices = b.Item.AudioChoices;
+            b.Title.SubtitleChoices = b.Item.SubtitleChoices;
             b.Title.AngleIndex = b.Item.AngleIndex;
         }
     }

@@ -52,6 +52,13 @@ struct TRipArguments
     QString NameTemplate; // --name: the output name template (see OutputFileName.h)
     int Split = 0;        // --split: title items become parts of this many chapters; 0: not given
     int FirstEpisode = 0; // --first-episode: what {episode} numbers the first episode; 0: the Settings number
+    // --audio all or a list (1,3), --subtitle all or a list: several tracks
+    // in one output. A list holds the numbers as given (from 1); "all" sets
+    // the flag and leaves the list empty.
+    QList<int> AudioList;
+    bool AllAudio = false;
+    QList<int> SubtitleList;
+    bool AllSubtitles = false;
 };
 
 // `arguments` are those after the program name, the first being "--rip".

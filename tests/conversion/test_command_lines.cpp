@@ -100,7 +100,7 @@ TEST(CommandLines, WorkedExamplePieceByPiece)
     EXPECT_EQ(settings.VideoBitrate, "1150");
     EXPECT_EQ(settings.AudioRate, "44100");
     const QString options = " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1150:mbd=2:autoaspect -oac mp3lame "
-                            "-lameopts vbr=2:q=5 -channels 2 -srate 44100 -af volume=10:1";
+                            "-lameopts vbr=2:q=5 -channels 2 -srate 44100";
     EXPECT_EQ(encoder.Text, options);
 
     const TBuildResult args = BuildFirstStageArguments(ExampleChapter(), ExampleTitle(), encoder.Text,
@@ -210,7 +210,7 @@ TEST(CommandLines, EncoderOptionEdgeCases)
         ASSERT_TRUE(r.Ok()) << r.Error.toStdString();
         EXPECT_EQ(settings, c.expected);
         EXPECT_TRUE(r.Text.contains("vbitrate=" + c.bitrate + ":mbd=2")) << r.Text.toStdString();
-        EXPECT_TRUE(r.Text.endsWith(" -srate " + c.srate + " -af volume=10:1")) << r.Text.toStdString();
+        EXPECT_TRUE(r.Text.endsWith(" -srate " + c.srate)) << r.Text.toStdString();
 
         TaskItem title = ExampleTitle();
         title.AspectRatio = c.titleAspect;

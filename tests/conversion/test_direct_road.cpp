@@ -6,6 +6,7 @@
 #include "base/Helpers.h"
 #include "core/conversion/BatchDriver.h"
 #include "core/conversion/DirectRoad.h"
+#include "core/conversion/DirectStreams.h"
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
 
@@ -165,9 +166,11 @@ TEST(DirectArguments, StreamsCutAndProfile)
     // after the input (exact), the aspect, progress, and a path with a quote.
     TArgumentList plain = BuildDirectArguments(item, title, read, options);
     ASSERT_TRUE(plain.Ok()) << plain.Error.toStdString();
-    EXPECT_TRUE(text(plain).contains("-f mpeg -i pipe:0 -map 0:v:0 -map 0:i:0x81 -vcodec libx264 -vf yadif "
-                                     "-acodec aac -aspect 16:9 -ss 0.500 -t 1.500 -map_chapters -1 "
-                                     "-progress pipe:1 -stats_period 0.25"))
+    EXPECT_TRUE(
+        text(plain).contains("-f mpeg -i pipe:0 -map 0:v:0 -map 0:i:0x81 -vcodec libx264 -vf yadif "
+                             "-acodec aac -metadata:s:a:0 language=fre -metadata:s:a:0 title=French "
+                             "-disposition:a:0 default -aspect 16:9 -ss 0.500 -t 1.500 -map_chapters -1 "
+                             "-progress pipe:1 -stats_period 0.25"))
         << text(plain).toStdString();
     EXPECT_EQ(plain.Arguments.last(), "/out/My \"Film\".mp4");
     EXPECT_FALSE(text(plain).contains("-palette"));
@@ -254,6 +257,146 @@ TEST(DirectArguments, SubtitleCanvasOfASmallerPicture)
             EXPECT_FALSE(text.contains(c.absent)) << c.size << c.extension << ": " << text.toStdString();
         }
     }
+}
+
+namespace {
+
+// A title as the disc of many tracks has it: AC-3 5.1, AC-3 stereo, MPEG
+// audio marked as commentary, LPCM; two subtitles.
+TaskItem ManyTrackTitle()
+{
+    TaskItem t = SixChapterTitle();
+    t.AudioTracks = {"English AC3 6ch", "French AC3 2ch", "English MPEG1 2ch", "Deutsch LPCM 2ch"};
+    t.AudioLanguages = {"en", "fr", "en", "de"};
+    t.AudioFormats = {"AC3", "AC3", "MPEG1", "LPCM"};
+    t.AudioChannels = {6, 2, 2, 2};
+    t.AudioKinds = {"", "", "commentary", ""};
+    t.AudioStreamIds = {0x80, 0x81, 0x1c2, 0xa3};
+    t.Subtitles = {"None", "English", "French"};
+    t.SubtitleLanguageCodes = {"", "en", "fr"};
+    t.SubtitleStreamIds = {-1, 0x20, 0x21};
+    return t;
+}
+
+QString Plan(const TaskItem &item, const TaskItem &title, const QString &switchText, const QString &extension,
+             QString *left = nullptr)
+{
+    QStringList switches = SplitArguments(switchText);
+    const TStreamPlan plan = PlanStreams(item, title, switches, extension, false, false);
+    if (left)
+        *left = switches.join(' ');
+    if (!plan.Error.isEmpty())
+        return plan.Error;
+    QStringList a = StreamMapArguments(plan, "P", title.PictureSize) + StreamOptionArguments(plan);
+    if (plan.BurnedSubtitleId >= 0)
+        a << QStringLiteral("burn 0x%1").arg(plan.BurnedSubtitleId, 0, 16);
+    return a.join(' ');
+}
+
+} // namespace
+
+TEST(DirectStreams, LanguagesAndTitles)
+{
+    const struct
+    {
+        const char *code, *iso;
+    } codes[] = {{"en", "eng"}, {"fr", "fre"}, {"de", "ger"}, {"zh", "chi"}, {"ja", "jpn"},
+                 {"NL", "dut"}, {"??", "und"}, {"", "und"},   {"e", "und"},  {"\xff\xff", "und"}};
+    for (const auto &c : codes)
+        EXPECT_EQ(Iso639Part2Code(QString::fromLatin1(c.code)), QLatin1String(c.iso)) << c.code;
+
+    const TaskItem title = ManyTrackTitle();
+    EXPECT_EQ(OutputTitle("", title, title), "Title 01");
+    EXPECT_EQ(OutputTitle(" MY_FILM ", ChapterOf(title, 3), title), "MY_FILM - Title 01, Chapter 03");
+}
+
+// Which streams an item keeps and what each becomes, for the choices a user makes.
+TEST(DirectStreams, TracksCodecsAndRefusals)
+{
+    const TaskItem title = ManyTrackTitle();
+    TaskItem one = title;
+    one.AudioIndex = 1;
+    TaskItem list = title;
+    list.AudioChoices = {2, 0, 2, 9}; // out of order, twice, and past the end
+    TaskItem all = title;
+    all.AudioChoices = {0, 1, 2, 3};
+    all.SubtitleChoices = {1, 2};
+    TaskItem subtitle = title;
+    subtitle.SubtitleIndex = 2;
+    const QString meta0 =
+        "-metadata:s:a:0 language=eng -metadata:s:a:0 title=English -disposition:a:0 default";
+    const QString comment1 =
+        "-metadata:s:a:1 language=eng -metadata:s:a:1 title=English (commentary) -disposition:a:1 comment";
+    const struct
+    {
+        const char *name;
+        TaskItem item;
+        QString switches, extension, expected, left;
+    } cases[] = {
+        {"one track, as always", one, "-acodec aac -ac 2", ".mp4",
+         "-map 0:i:0x81 -metadata:s:a:0 language=fre -metadata:s:a:0 title=French -disposition:a:0 default",
+         "-acodec aac -ac 2"},
+        {"a list in disc order; the 5.1 mixed down, the volume after it", list,
+         "-acodec aac -ac 2 -af volume=6dB", ".mp4",
+         "-map 0:i:0x80 -map 0:i:0x1c2 -filter:a:0 " + DownmixFilter(2) + ",volume=6dB " + meta0 +
+             " -filter:a:1 volume=6dB " + comment1,
+         "-acodec aac -ac 2"},
+        {"all copied into Matroska: LPCM as FLAC; the copy drops what it cannot honour", all,
+         "-acodec copy -b:a 160k -ac 2 -ar 48000 -af volume=6dB", ".mkv",
+         "-map 0:i:0x80 -map 0:i:0x81 -map 0:i:0x1c2 -map 0:i:0xa3 -map 0:i:0x20 -map 0:i:0x21 -c:s dvdsub "
+         "-s:s "
+         "720x576 -palette P -c:a:0 copy " +
+             meta0 +
+             " -c:a:1 copy -metadata:s:a:1 language=fre -metadata:s:a:1 title=French -disposition:a:1 0 "
+             "-c:a:2 copy "
+             "-metadata:s:a:2 language=eng -metadata:s:a:2 title=English (commentary) -disposition:a:2 "
+             "comment "
+             "-c:a:3 flac -metadata:s:a:3 language=ger -metadata:s:a:3 title=Deutsch -disposition:a:3 0 "
+             "-metadata:s:s:0 language=eng -metadata:s:s:0 title=English -disposition:s:0 default "
+             "-metadata:s:s:1 language=fre -metadata:s:s:1 title=French -disposition:s:1 0",
+         "-acodec copy"},
+        {"the copied picture keeps every track, no subtitle shown unasked", title,
+         "-vcodec copy -acodec copy", ".mkv", "", "-vcodec copy -acodec copy"},
+        {"one subtitle in MP4 is burned in", subtitle, "", ".mp4", "-map 0:i:0x80 " + meta0 + " burn 0x21",
+         ""},
+        {"several subtitles in MP4 are refused", all, "-acodec aac", ".mp4",
+         "MP4 files cannot carry subtitle tracks, and only one subtitle can be burned into the picture; "
+         "choose "
+         "one subtitle, or a Matroska (.mkv) profile to keep them all",
+         "-acodec aac"},
+        {"a subtitle cannot be burned into a copied picture", subtitle, "-vcodec copy", ".mp4",
+         "the picture is copied as it is on the disc, so the subtitle French cannot be burned into it; a "
+         "Matroska (.mkv) profile keeps it as a track",
+         "-vcodec copy"},
+        {"a container that cannot carry the disc's sound", one, "-acodec copy", ".webm",
+         "WEBM files cannot carry the audio track French AC3 2ch as it is on the disc; choose a profile that "
+         "encodes the sound",
+         "-acodec copy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString left;
+        const QString got = Plan(c.item, title, c.switches, c.extension, &left);
+        if (c.expected.isEmpty()) { // every track: four sounds, two subtitles, none shown first
+            EXPECT_EQ(got.count("-map "), 6) << got.toStdString();
+            EXPECT_TRUE(got.contains("-c:a:3 flac")) << got.toStdString();
+            EXPECT_TRUE(got.contains("-disposition:s:0 0")) << got.toStdString();
+        } else {
+            EXPECT_EQ(got, c.expected);
+        }
+        EXPECT_EQ(left, c.left);
+    }
+
+    // Which items leave the two-stage road, and why.
+    EXPECT_EQ(DirectRoadReason(one, title, {"-acodec", "aac"}), QString());
+    EXPECT_EQ(DirectRoadReason(list, title, {"-acodec", "aac"}), "several audio tracks are chosen");
+    EXPECT_EQ(DirectRoadReason(one, title, {"-acodec", "copy"}),
+              "the profile copies the sound as it is on the disc");
+    EXPECT_EQ(DirectRoadReason(one, title, {"-vcodec", "copy"}),
+              "the profile copies the picture as it is on the disc");
+    TaskItem subtitles = title;
+    subtitles.SubtitleChoices = {2, 1};
+    EXPECT_EQ(DirectRoadReason(subtitles, title, {}), "several subtitles are chosen");
 }
 
 TEST(DirectProgress, OutTimeLinesAndFigures)

@@ -98,6 +98,14 @@ bool SetsItsOwnSize(const TProfile &profile)
     return false;
 }
 
+bool CopiesPicture(const TProfile &profile)
+{
+    for (const TProfileParameter &p : profile.Parameters)
+        if (p.Cmd == QLatin1String("-vcodec"))
+            return p.Value == QLatin1String("copy");
+    return false;
+}
+
 bool HasVideo(const TProfile &profile)
 {
     for (const TProfileParameter &p : profile.Parameters)
@@ -390,9 +398,15 @@ TEST_P(FaithfulProfiles, TrimmedItemIsWholeAndInShape)
                                 QStringLiteral("--work"), work.path(), QStringLiteral("--profile"),
                                 profileName, QStringLiteral("--items"), QStringLiteral("1@00:00:01-00:00:04"),
                                 QStringLiteral("--road"), QLatin1String(std::get<2>(GetParam()))});
-    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const TProfile profile =
         ReadProfile(QStringLiteral(VELMORA_BIN_DIR "/Profiles/") + profileName + QStringLiteral(".apf"));
+    if (CopiesPicture(profile)) { // the disc's pictures decode only from a chapter's start
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_TRUE(run.Err.contains(QStringLiteral("can start only at a chapter"))) << run.Err.toStdString();
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return;
+    }
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QString file = OnlyFile(out.path());
     ASSERT_EQ(QFileInfo(file).fileName(), QStringLiteral("Title01") + OutputExtension(profile));
     ExpectFaithful(file, disc, 1, 3, HasVideo(profile), SetsItsOwnSize(profile));

@@ -271,6 +271,12 @@ TEST(ShippedProfiles, DefaultChoicesRunThroughFfmpeg)
         const TProfile profile = ReadProfile(ShippedProfilesDir() + name);
         QStringList args = {"-hide_banner", "-loglevel",   "error", "-y",    "-f", "lavfi",
                             "-i",           "testsrc=d=1", "-f",    "lavfi", "-i", "sine=d=1"};
+        // A profile that copies the disc's streams is given a disc's VOB.
+        const QString vob = QStringLiteral(VELMORA_FIXTURE_DIR "/many_tracks/VIDEO_TS/VTS_01_1.VOB");
+        for (const TProfileParameter &p : profile.Parameters)
+            if (p.ReadOnly && p.Value == QLatin1String("copy"))
+                args = QStringList{"-hide_banner", "-loglevel", "error", "-y",   "-i", vob,
+                                   "-map",         "0:v",       "-map",  "0:a:0"};
         for (const TProfileParameter &p : profile.Parameters) {
             QString value = p.List       ? SplitCommaList(p.Value).value(p.Index)
                             : p.ReadOnly ? p.Value

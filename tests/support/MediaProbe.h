@@ -6,6 +6,9 @@
 // pictures to tell which source picture an output starts with.
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPair>
 #include <QProcess>
 #include <QString>
@@ -28,7 +31,7 @@ inline QByteArray Run(const QString &program, const QStringList &arguments)
     return p.readAllStandardOutput();
 }
 
-// Seconds of the first stream of a kind, from the decoded frames' times
+// Seconds of the first stream of a kind ("a"; or of the stream "a:2"), from the decoded frames' times
 // (the last one's end), whatever the container writes in its header; -1 when
 // the file has no such stream.
 inline double StreamSeconds(const QString &file, const QString &kind)
@@ -36,9 +39,9 @@ inline double StreamSeconds(const QString &file, const QString &kind)
     const QByteArray csv =
         Run(QStringLiteral("ffprobe"),
             {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-             kind + QStringLiteral(":0"), QStringLiteral("-show_entries"),
-             QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
-             QStringLiteral("csv=p=0"), file});
+             kind.contains(QLatin1Char(':')) ? kind : kind + QStringLiteral(":0"),
+             QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,duration_time"),
+             QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
     double first = 1e18, last = -1;
     for (const QByteArray &line : csv.split('\n')) {
         const QList<QByteArray> parts = line.split(',');
@@ -210,6 +213,131 @@ inline QStringList Codecs(const QString &file, const QString &kind)
                     QStringLiteral("-show_entries"), QStringLiteral("stream=codec_name"),
                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), file}))
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// One stream of a file as ffprobe reads it.
+struct TStreamInfo
+{
+    QString Kind;  // "video", "audio", "subtitle"
+    QString Codec; // "ac3", "dvd_subtitle", ...
+    int Channels = 0;
+    QString Language; // its language tag, "" when none
+    QString Title;    // its name, "" when none
+    bool Default = false;
+    bool Comment = false;
+    int Width = 0, Height = 0;
+    QString DisplayAspect; // "16:9"
+};
+
+// Every stream of a file, in its order.
+inline QList<TStreamInfo> Streams(const QString &file)
+{
+    const QJsonArray streams =
+        QJsonDocument::fromJson(
+            Run(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-of"), QStringLiteral("json"), file}))
+            .object()
+            .value(QStringLiteral("streams"))
+            .toArray();
+    QList<TStreamInfo> list;
+    for (const QJsonValue &v : streams) {
+        const QJsonObject o = v.toObject();
+        const QJsonObject tags = o.value(QStringLiteral("tags")).toObject();
+        const QJsonObject disposition = o.value(QStringLiteral("disposition")).toObject();
+        TStreamInfo s;
+        s.Kind = o.value(QStringLiteral("codec_type")).toString();
+        s.Codec = o.value(QStringLiteral("codec_name")).toString();
+        s.Channels = o.value(QStringLiteral("channels")).toInt();
+        s.Language = tags.value(QStringLiteral("language")).toString();
+        s.Title = tags.value(QStringLiteral("title")).toString();
+        s.Default = disposition.value(QStringLiteral("default")).toInt() == 1;
+        s.Comment = disposition.value(QStringLiteral("comment")).toInt() == 1;
+        s.Width = o.value(QStringLiteral("width")).toInt();
+        s.Height = o.value(QStringLiteral("height")).toInt();
+        s.DisplayAspect = o.value(QStringLiteral("display_aspect_ratio")).toString();
+        list << s;
+    }
+    return list;
+}
+
+// The file's own title tag; "" when none.
+inline QString FileTitle(const QString &file)
+{
+    return QString::fromUtf8(Run(QStringLiteral("ffprobe"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"),
+                                  QStringLiteral("-show_entries"), QStringLiteral("format_tags=title"),
+                                  QStringLiteral("-of"), QStringLiteral("default=nw=1:nk=1"), file}))
+        .trimmed();
+}
+
+// The samples of one stream (an ffmpeg map such as "0:a:2", or "0:i:0x80"
+// for a program stream) as 16-bit samples at 48 kHz, its channels
+// interleaved as they are (or mixed to `channels` when given).
+inline std::vector<qint16> StreamSamples(const QString &file, const QString &map, int channels = 0)
+{
+    QStringList arguments = {QStringLiteral("-v"),
+                             QStringLiteral("error"),
+                             QStringLiteral("-nostdin"),
+                             QStringLiteral("-i"),
+                             file,
+                             QStringLiteral("-map"),
+                             map};
+    if (channels > 0)
+        arguments << QStringLiteral("-ac") << QString::number(channels);
+    arguments << QStringLiteral("-ar") << QStringLiteral("48000") << QStringLiteral("-f")
+              << QStringLiteral("s16le") << QStringLiteral("-");
+    const QByteArray raw = Run(QStringLiteral("ffmpeg"), arguments);
+    std::vector<qint16> samples(raw.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
+    return samples;
+}
+
+// The amplitude (0 to 1 of full scale) of the tone of `frequency` Hz on
+// channel `channel` of `channels` interleaved ones, over one second from
+// `from` seconds (Goertzel's filter: one bin of a Fourier transform).
+inline double ToneLevel(const std::vector<qint16> &samples, int channels, int channel, double frequency,
+                        double from = 1.0)
+{
+    const size_t first = size_t(from * 48000), count = 48000;
+    if ((first + count) * size_t(channels) > samples.size())
+        return -1;
+    const double w = 2 * M_PI * frequency / 48000;
+    double re = 0, im = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double x = samples[(first + i) * channels + channel] / 32768.0;
+        // A Hann window keeps the tones of the other channels' frequencies out of this bin.
+        const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * double(i) / double(count - 1));
+        re += hann * x * std::cos(w * double(i));
+        im -= hann * x * std::sin(w * double(i));
+    }
+    return 2 * std::sqrt(re * re + im * im) / (count * 0.5);
+}
+
+// The largest sample of a sound, 0 to 1 of full scale.
+inline double Peak(const std::vector<qint16> &samples)
+{
+    int peak = 0;
+    for (const qint16 s : samples)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak / 32768.0;
+}
+
+// The MD5 of every decoded picture of the first video stream, in decoding
+// order as shown (every frame, whatever its time stamp).
+inline QList<QByteArray> PictureHashes(const QString &file)
+{
+    const QByteArray text = Run(QStringLiteral("ffmpeg"),
+                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                                 QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v:0"),
+                                 QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                                 QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    QList<QByteArray> hashes;
+    for (const QByteArray &line : text.split('\n'))
+        if (!line.startsWith('#') && line.count(',') >= 5)
+            hashes << line.mid(line.lastIndexOf(',') + 1).trimmed();
+    return hashes;
 }
 
 } // namespace media

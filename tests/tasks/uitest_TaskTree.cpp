@@ -168,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(w.taskTree->FocusedIndex(), chapter3);
         QCOMPARE(w.taskTree->FocusedTitle(), w.model.Item(w.model.index(0, 0)));
         // A chapter shows its title's lists with its own choices.
-        QCOMPARE(w.Items(w.cmbAudio), QStringList({"English AC3 6ch", "Francais AC3 2ch"}));
+        // "All tracks" after a title's several tracks; not after its one subtitle.
+        QCOMPARE(w.Items(w.cmbAudio), QStringList({"English AC3 6ch", "Francais AC3 2ch", "All tracks"}));
         QCOMPARE(w.cmbAudio->currentIndex(), 1);
         QCOMPARE(w.Items(w.cmbSub), QStringList({"None", "English"}));
         QCOMPARE(w.Items(w.cmbAngle), QStringList({"1", "2", "3"}));
@@ -214,6 +215,26 @@ private Q_SLOTS:
         w.taskTree->SetFocusedIndex(w.model.index(0, 0));
         QCOMPARE(w.cmbAudio->currentIndex(), 1);
         QCOMPARE(w.cmbAngle->currentIndex(), 0);
+    }
+
+    // "All tracks" keeps every track of the title in one output, on the
+    // title and its chapters; picking one track again ends it.
+    void allTracksChoosesEveryTrack()
+    {
+        TWindow w;
+        w.Fill();
+        w.taskTree->SetFocusedIndex(w.model.index(0, 0));
+        w.Pick(w.cmbAudio, 2);
+        const TaskItem *title = w.model.Item(w.model.index(0, 0));
+        const TaskItem *chapter = w.model.Item(w.Chapter(1, 2));
+        QCOMPARE(title->AudioChoices, QList<int>({0, 1}));
+        QCOMPARE(chapter->AudioChoices, QList<int>({0, 1}));
+        w.taskTree->SetFocusedIndex(w.Chapter(1, 2));
+        QCOMPARE(w.cmbAudio->currentText(), QStringLiteral("All tracks"));
+        w.Pick(w.cmbAudio, 1);
+        QVERIFY(chapter->AudioChoices.isEmpty());
+        QCOMPARE(chapter->AudioIndex, 1);
+        QCOMPARE(title->AudioChoices, QList<int>({0, 1}));
     }
 
     void boxesDoNothingWithoutAFocusedNode()

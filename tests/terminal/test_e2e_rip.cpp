@@ -115,12 +115,12 @@ QString EncoderToCodec(const QString &encoder)
     return names.value(encoder, encoder);
 }
 
-// The value a profile passes for a switch (read-only codec rows).
+// The value a profile passes for a switch by default (a codec row: read-only, or a list at its index).
 QString SwitchValue(const TProfile &profile, const QString &cmd)
 {
     for (const TProfileParameter &p : profile.Parameters)
         if (p.Cmd == cmd)
-            return p.Value;
+            return p.List ? SplitCommaList(p.Value).value(p.Index) : p.Value;
     return QString();
 }
 
@@ -347,8 +347,13 @@ TEST_P(E2eProfiles, TwoSecondItemComesOutInTheProfilesCodecs)
     const TProfile profile = ReadProfile(ProfilePath(kBinDir, name));
     const QString file = OnlyFile(out.path());
     ASSERT_EQ(QFileInfo(file).fileName(), QStringLiteral("Title01-Chapter01") + OutputExtension(profile));
-    const QString video = SwitchValue(profile, QStringLiteral("-vcodec"));
-    const QString audio = SwitchValue(profile, QStringLiteral("-acodec"));
+    // A copy keeps the disc's own codecs: MPEG-2 pictures and AC-3 sound on this disc.
+    QString video = SwitchValue(profile, QStringLiteral("-vcodec"));
+    QString audio = SwitchValue(profile, QStringLiteral("-acodec"));
+    if (video == QLatin1String("copy"))
+        video = QStringLiteral("mpeg2video");
+    if (audio == QLatin1String("copy"))
+        audio = QStringLiteral("ac3");
     ASSERT_FALSE(video.isEmpty() && audio.isEmpty());
     if (!video.isEmpty()) {
         EXPECT_EQ(ProbeCodec(file, QStringLiteral("v")), EncoderToCodec(video));

@@ -112,6 +112,12 @@ TEST(RipArguments, BadCommandLinesSayWhatIsWrong)
         {"--rip D --output O --angle x", "--angle needs a number from 1"},
         {"--rip D --output O --angle", "--angle needs a number from 1"},
         {"--rip D --output O --subtitle 1 --subtitle 0", "--subtitle is given twice"},
+        {"--rip D --output O --audio 1,0", "--audio needs a number from 1, all, or a list of numbers from 1"},
+        {"--rip D --output O --subtitle 0,1", "--subtitle needs a number from 0, all, or a list"},
+        {"--rip D --output O --audio 1,x", "--audio needs a number from 1, all"},
+        {"--rip D --output O --audio all --audio 2", "--audio is given twice"},
+        {"--rip D --output O --angle all", "--angle needs a number from 1"},
+        {"--rip D --output O --angle 1,2", "--angle needs a number from 1"},
         {"--list D", "--rip"},
         {"--rip D --output O --name {titel}",
          "--name '{titel}' cannot name files: \"{titel}\" is not a name token"},
@@ -255,11 +261,29 @@ TEST(RipItems, ChosenStreamsMustBeTheTitles)
     }
     EXPECT_EQ(items[0].Title.AudioIndex, 1); // a title is its own title record
 
+    // Several tracks: all of them, or a list, in one output; the first one chosen is the item's track.
+    ASSERT_TRUE(ParseRipArguments(Args("--rip D --output O --audio all --subtitle all"), a, error));
+    ASSERT_TRUE(ChooseRipStreams(a, items, error)) << error.toStdString();
+    for (const TBatchItem &b : items) {
+        EXPECT_EQ(b.Item.AudioChoices, QList<int>({0, 1}));
+        EXPECT_EQ(b.Item.AudioIndex, 0);
+        EXPECT_EQ(b.Item.SubtitleChoices, QList<int>({1}));
+    }
+    EXPECT_EQ(items[0].Title.AudioChoices, QList<int>({0, 1}));
+    QList<TBatchItem> listed;
+    ASSERT_TRUE(SelectRipItems(titles, QStringLiteral("1"), listed, error));
+    ASSERT_TRUE(ParseRipArguments(Args("--rip D --output O --audio 2,1"), a, error));
+    ASSERT_TRUE(ChooseRipStreams(a, listed, error)) << error.toStdString();
+    EXPECT_EQ(listed[0].Item.AudioChoices, QList<int>({1, 0}));
+    EXPECT_EQ(listed[0].Item.AudioIndex, 0);
+
     const struct
     {
         const char *line;
         const char *complaint;
     } bad[] = {
+        {"--rip D --output O --audio 1,3", "title 1 has 2 audio track(s); --audio 3 names none"},
+        {"--rip D --output O --subtitle 1,2", "title 1 has 1 subtitle(s); --subtitle 2 names none"},
         {"--rip D --output O --audio 3", "title 1 has 2 audio track(s); --audio 3 names none"},
         {"--rip D --output O --subtitle 2", "title 1 has 1 subtitle(s); --subtitle 2 names none"},
         {"--rip D --output O --angle 2", "title 1 has 1 angle(s); --angle 2 names none"},

@@ -3,6 +3,7 @@
 #include "base/Helpers.h"
 #include "base/RunFiles.h"
 #include "core/conversion/CompletionCommand.h"
+#include "core/conversion/DirectStreams.h"
 #include "core/dvd/Encryption.h"
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
@@ -19,6 +20,38 @@
 #include <cstring>
 
 namespace {
+
+// Why the item at `index` of a two-stage batch takes the direct road; empty
+// when it keeps to the batch's road.
+QString DirectRoadReasonAt(const TBatchRequest &request, int index)
+{
+    if (request.Road == TRoad::Direct || index < 0 || index >= request.Items.size())
+        return QString();
+    const TBuildResult options = BuildConverterOptions(request.ProfilePath, request.GridText);
+    if (!options.Ok())
+        return QString();
+    const TBatchItem &b = request.Items.at(index);
+    return DirectRoadReason(b.Item, b.Title, SplitArguments(options.Text));
+}
+
+// Writes the chapter marks of `title` (none for an empty record) into a
+// file of the run's own folder named in `path`; `path` is left empty when
+// there are no marks. False when the file cannot be written.
+bool WriteChapterMarks(const QString &runDir, const TaskItem &title, QString &path)
+{
+    path.clear();
+    const QString marks = ChapterMetadata(title);
+    if (marks.isEmpty())
+        return true;
+    path = AddTrailingBackslash(runDir) + QStringLiteral("chapters.txt");
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(marks.toUtf8()) >= 0;
+}
+
+bool TakesDirectRoad(const TBatchRequest &request, int index)
+{
+    return request.Road == TRoad::Direct || !DirectRoadReasonAt(request, index).isEmpty();
+}
 
 const QString PreparingHint = QStringLiteral("Preparing to convert. Please wait...");
 
@@ -373,7 +406,7 @@ void TBatchDriver::NextItem()
                                 m_request.ProfilePath));
         }
         Q_EMIT itemStarted(m_index, m_outputPath);
-        if (m_request.Road == TRoad::Direct)
+        if (TakesDirectRoad(m_request, m_index))
             StartDirect();
         else
             StartPreliminary();
@@ -429,7 +462,7 @@ QString TBatchDriver::RefusalBeforeStart()
     }
     if (!IsWritableFolder(m_workDir))
         return QStringLiteral("the work folder %1 cannot be written to").arg(m_workDir);
-    if (m_spanOk && m_request.Road == TRoad::TwoStage) { // the direct road writes no intermediate file
+    if (m_spanOk && !TakesDirectRoad(m_request, m_index)) { // the direct road writes no intermediate file
         const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), m_mencSettings.VideoBitrate);
         const qint64 free =
             m_request.FreeBytes ? m_request.FreeBytes(m_workDir) : QStorageInfo(m_workDir).bytesAvailable();
@@ -525,9 +558,17 @@ void TBatchDriver::StartSecondStage()
         FailItem(options.Error);
         return;
     }
+    const TBatchItem &b = m_request.Items.at(m_index);
+    // A whole title carries its chapter marks, as on the direct road.
+    if (!WriteChapterMarks(m_workDir,
+                           PlanDirectRead(b.Item, b.Title, m_span).WholeTitle ? b.Title : TaskItem(),
+                           m_chapterFile)) {
+        FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
+        return;
+    }
     const TBuildResult args = BuildSecondStageArguments(
         options.Text, m_runDir, m_partialPath, m_span,
-        TwoStageAspect(m_request.Items.at(m_index).Title.AspectRatio, m_effects, m_mencSettings));
+        TwoStageAspect(b.Title.AspectRatio, m_effects, m_mencSettings), m_chapterFile);
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
@@ -562,16 +603,12 @@ void TBatchDriver::StartDirect()
     direct.OutputExtension = m_request.OutputExtension;
     direct.DisplayAspect = SecondStageAspect(b.Title.AspectRatio, m_effects);
     direct.Effects = m_effects;
-    const QString marks = read.WholeTitle ? ChapterMetadata(b.Title) : QString();
-    if (!marks.isEmpty()) {
-        m_chapterFile = m_runDir + QStringLiteral("/chapters.txt");
-        QFile file(m_chapterFile);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(marks.toUtf8()) < 0) {
-            FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
-            return;
-        }
-        direct.ChapterFile = m_chapterFile;
+    direct.FileTitle = OutputTitle(m_request.VolumeName, b.Item, b.Title);
+    if (!WriteChapterMarks(m_runDir, read.WholeTitle ? b.Title : TaskItem(), m_chapterFile)) {
+        FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
+        return;
     }
+    direct.ChapterFile = m_chapterFile;
     const TArgumentList args = BuildDirectArguments(b.Item, b.Title, read, direct);
     if (!args.Ok()) {
         FailItem(args.Error);
@@ -582,12 +619,15 @@ void TBatchDriver::StartDirect()
     const QStringList readerArguments = BuildReaderArguments(m_request.VideoTsPath, b.Item, b.Title, read);
     m_log.Command(QStringLiteral("disc reader"), m_request.ReaderProgram, readerArguments);
     if (!m_chapterFile.isEmpty())
-        m_log.Note(QStringLiteral("chapter marks:\n") + marks);
+        m_log.Note(QStringLiteral("chapter marks:\n") + ChapterMetadata(b.Title));
     auto *run = new TDirectRun(m_request.ReaderProgram, readerArguments, m_request.SecondStageTool,
                                args.Arguments, Context(), this);
-    StartRun(run, &TBatchDriver::OnSecondStageFinished,
-             ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
-                            m_outputPath));
+    QString hint = ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension,
+                                  m_request.NameTemplate, m_outputPath);
+    const QString reason = DirectRoadReasonAt(m_request, m_index);
+    if (!reason.isEmpty())
+        hint += QStringLiteral("\nDirect road, one encode from the disc: ") + reason + QLatin1Char('.');
+    StartRun(run, &TBatchDriver::OnSecondStageFinished, hint);
 }
 
 void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
@@ -650,8 +690,9 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
     expected.Video = !m_effects.VideoDisabled;
     expected.Audio = !m_effects.AudioDisabled;
     const QString &titleAspect = m_request.Items.at(m_index).Title.AspectRatio;
-    expected.Aspect = m_request.Road == TRoad::Direct ? SecondStageAspect(titleAspect, m_effects)
-                                                      : TwoStageAspect(titleAspect, m_effects, m_mencSettings);
+    expected.Aspect = TakesDirectRoad(m_request, m_index)
+                          ? SecondStageAspect(titleAspect, m_effects)
+                          : TwoStageAspect(titleAspect, m_effects, m_mencSettings);
     const QString problem = CheckOutput(probed, expected);
     if (problem.isEmpty()) {
         const QString why = PlaceOutput(m_mayReplace);

@@ -166,8 +166,7 @@ TBuildResult BuildEncoderOptions(const TProfile &profile, const TGridLookup &loo
     settings = found;
     result.Text = QStringLiteral(" -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=") + bitrate +
                   QStringLiteral(":mbd=2:autoaspect") + QStringLiteral(" -oac mp3lame -lameopts vbr=2:q=5") +
-                  QStringLiteral(" -channels 2") + QStringLiteral(" -srate ") + sampleRate +
-                  QStringLiteral(" -af volume=10:1");
+                  QStringLiteral(" -channels 2") + QStringLiteral(" -srate ") + sampleRate;
     return result;
 }
 
@@ -288,6 +287,13 @@ int ChapterAt(const QList<double> &starts, double time)
     return 1;
 }
 
+int MencoderAudioId(int streamId)
+{
+    // MPEG audio is 0x1c0 + n in the disc's stream and n to mencoder; AC-3,
+    // DTS and LPCM are their private stream's number (0x80 + n, ...).
+    return streamId >= 0x100 ? streamId & 0x1f : streamId;
+}
+
 TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &title,
                                       const QString &encoderOptions, const QString &workDir,
                                       const QString &videoTsPath, const TMencOutputSettings &settings,
@@ -308,9 +314,16 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
         a << QStringLiteral("-chapter") << QString::number(span.FirstChapter);
     a << QStringLiteral("-endpos") << QString::number(span.FirstStageLength(), 'f', 3);
     a << SplitArguments(encoderOptions);
+    // The chosen track by its stream id: by its language, a second track of
+    // the same language (a commentary) would give the first.
+    const int track = item.AudioIndex;
+    const int streamId =
+        track >= 0 && track < title.AudioStreamIds.size() ? title.AudioStreamIds.at(track) : -1;
     const int language = item.AudioLanguageIndex;
-    if (language >= 0 && language < title.AudioLanguages.size() &&
-        IsLanguageCode(title.AudioLanguages.at(language)))
+    if (streamId >= 0)
+        a << QStringLiteral("-aid") << QString::number(MencoderAudioId(streamId));
+    else if (language >= 0 && language < title.AudioLanguages.size() &&
+             IsLanguageCode(title.AudioLanguages.at(language)))
         a << QStringLiteral("-alang") << title.AudioLanguages.at(language);
     if (!settings.VideoSize.isEmpty()) {
         double ratio = 1.3333;
@@ -354,7 +367,7 @@ QStringList BuildPreliminaryArguments(const TaskItem &title, const QString &vide
 
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,
                                        const QString &outputPath, const TItemSpan &span,
-                                       const QString &displayAspect)
+                                       const QString &displayAspect, const QString &chapterFile)
 {
     TBuildResult result;
     QStringList &a = result.Arguments;
@@ -362,7 +375,11 @@ TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QS
     // Half a millisecond is below a frame; a cut that small is none.
     if (span.CutOffset() >= 0.0005)
         a << QStringLiteral("-ss") << QString::number(span.CutOffset(), 'f', 3);
-    a << QStringLiteral("-i") << IntermediateFilePath(workDir) << SplitArguments(converterOptions);
+    a << QStringLiteral("-i") << IntermediateFilePath(workDir);
+    // The marks' file has no streams; ffmpeg takes the chapters of the first input that has some.
+    if (!chapterFile.isEmpty())
+        a << QStringLiteral("-f") << QStringLiteral("ffmetadata") << QStringLiteral("-i") << chapterFile;
+    a << SplitArguments(converterOptions);
     if (!displayAspect.isEmpty())
         a << QStringLiteral("-aspect") << displayAspect;
     a << QStringLiteral("-t") << QString::number(span.Length(), 'f', 3) << outputPath;

@@ -141,8 +141,10 @@ int ChapterAt(const QList<double> &starts, double time);
 bool PlanItemSpan(const TaskItem &item, const TaskItem &title, TItemSpan &span, double frameRate = 0);
 
 // The arguments of the first-stage run of `item`: title, device, the chapter
-// it starts at and the length to encode, the encoder options, audio language
-// (only when `title` has one at the item's AudioLanguageIndex), scaling (only
+// it starts at and the length to encode, the encoder options, the audio track
+// by its stream id ("-aid"; by its language, "-alang", only when the stream
+// id is not known and `title` has a language at the item's
+// AudioLanguageIndex), scaling (only
 // when settings.VideoSize is set), subtitle ("-sid", or "-nosub" for "None")
 // and the quoted intermediate file workDir + "temp.avi". `title` is the item
 // itself for a title, else the chapter's parent. "-ni" makes mencoder read
@@ -155,6 +157,10 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
                                       const QString &encoderOptions, const QString &workDir,
                                       const QString &videoTsPath, const TMencOutputSettings &settings,
                                       double frameRate = 0);
+
+// mencoder's -aid for a track of the disc's stream id (0x80 AC-3, 0x1c2 MPEG
+// audio, ...).
+int MencoderAudioId(int streamId);
 
 // The short first-stage run before each item: the title and the drive part of
 // the disc folder (the mount point of the file system that holds it) and the
@@ -170,10 +176,12 @@ QString PreliminaryDrivePart(const QString &path);
 // to drop ("-ss", when the item starts after its first-stage chapter),
 // "-i" workDir + "temp.avi", the converter options, the display aspect
 // ("-aspect", when `displayAspect` is not empty), the item's length ("-t")
-// and the output path.
+// and the output path; with `chapterFile` (ChapterMetadata's text), its
+// chapter marks.
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,
                                        const QString &outputPath, const TItemSpan &span,
-                                       const QString &displayAspect = QString());
+                                       const QString &displayAspect = QString(),
+                                       const QString &chapterFile = QString());
 
 // What a profile does to the output, for the checks of a converted file.
 struct TProfileEffects

@@ -1,8 +1,7 @@
 #include "core/conversion/DirectRoad.h"
 
 #include "base/Helpers.h"
-
-#include <QRegularExpression>
+#include "core/conversion/DirectStreams.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,33 +135,26 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
     TArgumentList result;
     QStringList switches = SplitArguments(options.ConverterOptions);
 
-    int audioId = -1;
-    const bool audio = !options.Effects.AudioDisabled && !title.AudioTracks.isEmpty();
-    if (audio) {
-        const int k = item.AudioIndex;
-        audioId = k >= 0 && k < title.AudioStreamIds.size() ? title.AudioStreamIds.at(k) : -1;
-        if (audioId < 0) {
-            result.Error = QStringLiteral("the audio track %1 cannot be found in the disc's stream")
-                               .arg(k >= 0 && k < title.AudioTracks.size() ? title.AudioTracks.at(k)
-                                                                           : QString::number(k + 1));
-            return result;
-        }
-    }
-    int subtitleId = -1;
     const bool video = !options.Effects.VideoDisabled;
-    if (video && item.SubtitleIndex > 0) {
-        const int k = item.SubtitleIndex;
-        subtitleId = k < title.SubtitleStreamIds.size() ? title.SubtitleStreamIds.at(k) : -1;
-        if (subtitleId < 0) {
-            result.Error = QStringLiteral("the subtitle %1 cannot be found in the disc's stream")
-                               .arg(k < title.Subtitles.size() ? title.Subtitles.at(k) : QString::number(k));
-            return result;
-        }
+    const TStreamPlan plan = PlanStreams(item, title, switches, options.OutputExtension,
+                                         options.Effects.AudioDisabled, options.Effects.VideoDisabled);
+    if (!plan.Error.isEmpty()) {
+        result.Error = plan.Error;
+        return result;
     }
+    // A copied picture can only start where the disc's pictures can be
+    // decoded from: a chapter's start, not a moment inside it.
+    if (video && read.CutOffset > Slack && CopiesVideo(switches)) {
+        result.Error = QStringLiteral("the profile copies the picture as it is on the disc, which can start "
+                                      "only at a chapter; a trimmed start needs a profile that encodes the "
+                                      "picture");
+        return result;
+    }
+    const int subtitleId = plan.BurnedSubtitleId;
     const QString palette = DvdPaletteText(title.SubtitlePalette);
-    const bool softSubtitle = subtitleId >= 0 && KeepsSoftSubtitles(options.OutputExtension);
-    const bool burnSubtitle = subtitleId >= 0 && !softSubtitle;
-    const QString canvas = subtitleId >= 0 ? SubtitleCanvas(title.PictureSize) : QString();
+    const bool burnSubtitle = subtitleId >= 0;
+    const QString canvas =
+        burnSubtitle || !plan.Subtitles.isEmpty() ? SubtitleCanvas(title.PictureSize) : QString();
     // Without its canvas, ffmpeg draws the subtitle on one of the picture's
     // size and drops every part of it that falls outside.
     const bool scaledSubtitle = !canvas.isEmpty() && canvas != title.PictureSize;
@@ -173,10 +165,19 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
     // that starts with a long still needs more than ffmpeg's default look.
     a << QStringLiteral("-probesize") << QStringLiteral("64M") << QStringLiteral("-analyzeduration")
       << QStringLiteral("30M");
-    if (subtitleId >= 0 && !palette.isEmpty())
+    // With the chapter marks as a second input, ffmpeg reads each input in a
+    // thread of its own through a queue of 8 packets by default: the disc's
+    // small packets then crawl through it (a copy of a title ran at a tenth
+    // of its speed).
+    a << QStringLiteral("-thread_queue_size") << QStringLiteral("512");
+    if ((burnSubtitle || !plan.Subtitles.isEmpty()) && !palette.isEmpty())
         a << QStringLiteral("-palette") << palette; // the subtitle decoder's colours
     if (scaledSubtitle)
         a << QStringLiteral("-canvas_size") << canvas;
+    // A picture copied as it is keeps the stream's times, and a disc gives
+    // its B-pictures none of their own: the demuxer works them out.
+    if (video && CopiesVideo(switches))
+        a << QStringLiteral("-fflags") << QStringLiteral("+genpts");
     a << QStringLiteral("-f") << QStringLiteral("mpeg") << QStringLiteral("-i") << QStringLiteral("pipe:0");
     if (!options.ChapterFile.isEmpty())
         a << QStringLiteral("-f") << QStringLiteral("ffmetadata") << QStringLiteral("-i")
@@ -198,19 +199,11 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
             a << QStringLiteral("-map") << QStringLiteral("0:v:0");
         }
     }
-    if (audio)
-        a << QStringLiteral("-map") << QStringLiteral("0:i:") + Hex(audioId);
-    if (softSubtitle) {
-        a << QStringLiteral("-map") << QStringLiteral("0:i:") + Hex(subtitleId);
-        // Encoded again, the subtitle carries the disc's colours for the
-        // player; that needs its canvas, the full picture of the disc's standard.
-        if (!palette.isEmpty() && !canvas.isEmpty())
-            a << QStringLiteral("-c:s") << QStringLiteral("dvdsub") << QStringLiteral("-s:s") << canvas
-              << QStringLiteral("-palette") << palette;
-        else
-            a << QStringLiteral("-c:s") << QStringLiteral("copy");
-    }
+    a << StreamMapArguments(plan, palette, canvas);
     a << switches;
+    a << StreamOptionArguments(plan);
+    if (!options.FileTitle.isEmpty())
+        a << QStringLiteral("-metadata") << QStringLiteral("title=") + options.FileTitle;
     if (!options.DisplayAspect.isEmpty())
         a << QStringLiteral("-aspect") << options.DisplayAspect;
     // After the input, "-ss" decodes and drops what lies before the start:

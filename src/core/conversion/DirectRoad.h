@@ -61,6 +61,7 @@ struct TDirectArguments
     QString DisplayAspect;    // SecondStageAspect's answer: empty when the profile decides
     QString ChapterFile;      // a file with ChapterMetadata; empty: no chapter marks
     TProfileEffects Effects;
+    QString FileTitle; // the output's own title (OutputTitle); empty: none
 };
 
 struct TArgumentList
@@ -71,9 +72,10 @@ struct TArgumentList
 };
 
 // ffmpeg's arguments for one item: the program stream on standard input;
-// the title's picture; the chosen sound by its DVD stream id; the chosen
-// subtitle burned in with the disc's palette, or kept as a stream where the
-// container can carry it; the cut as exact times (the pictures before the
+// the title's picture; the chosen sound tracks by their DVD stream ids; the
+// chosen subtitle burned in with the disc's palette, or the chosen subtitles
+// kept as streams where the container can carry them (see PlanStreams);
+// each stream's language and name, and the file's title; the cut as exact times (the pictures before the
 // start are decoded and dropped, not a seek to a key picture); the profile's
 // switches; progress as key=value lines on standard output. Error when the
 // chosen sound or subtitle is not on the disc.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -386,6 +387,25 @@ QString LanguageNameOfCode(const QByteArray &code)
     return QStringLiteral("???");
 }
 
+QString Iso639Part2Code(const QString &code)
+{
+    const QString two = code.trimmed().toLower();
+    if (two.size() != 2 || !two.at(0).isLetter() || !two.at(1).isLetter())
+        return QStringLiteral("und");
+    const QLocale::Language language = QLocale::codeToLanguage(two, QLocale::ISO639Part1);
+    if (language == QLocale::AnyLanguage || language == QLocale::C)
+        return QStringLiteral("und");
+    // Matroska and MP4 players read the bibliographic code ("fre", "ger")
+    // where a language has one.
+    for (const QLocale::LanguageCodeTypes type : {QLocale::LanguageCodeTypes(QLocale::ISO639Part2B),
+                                                  QLocale::LanguageCodeTypes(QLocale::ISO639Part2T)}) {
+        const QString three = QLocale::languageToCode(language, type);
+        if (three.size() == 3)
+            return three;
+    }
+    return QStringLiteral("und");
+}
+
 QString MillisecondsToClockText(quint64 ms)
 {
     return ClockText(ms / 3600000, (ms % 3600000) / 60000, (ms % 60000) / 1000, ms % 1000);
@@ -408,8 +428,11 @@ TIFO ReadIfoData(const QByteArray &data, const QString &name)
         vobs.Audio.append(DecodeAudio(in, 516 + 8 * quint64(k)));
     vobs.SubtitleCount = in.U16(596) & 0xFF;
     in.Spend(vobs.SubtitleCount);
-    for (unsigned k = 0; k < vobs.SubtitleCount; ++k)
-        vobs.SubtitleLanguages.append(LanguageNameOfCode(in.Bytes(598 + 6 * quint64(k) + 2, 2)));
+    for (unsigned k = 0; k < vobs.SubtitleCount; ++k) {
+        const QByteArray code = in.Bytes(598 + 6 * quint64(k) + 2, 2);
+        vobs.SubtitleLanguages.append(LanguageNameOfCode(code));
+        vobs.SubtitleLanguageCodes.append(QString::fromLatin1(code));
+    }
 
     TVTS_PGCI &pgci = ifo.PGCI;
     pgci.ChainCount = in.U16(p);

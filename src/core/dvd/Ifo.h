@@ -34,8 +34,9 @@ struct TVTS_VOBS
     unsigned AudioCount = 0;    // 16-bit in the file
     unsigned SubtitleCount = 0; // low 8 bits of the file's 16-bit count
     TVideoStream Video;
-    QList<TAudioStream> Audio;     // AudioCount entries, in stream order
-    QStringList SubtitleLanguages; // SubtitleCount language names, in stream order
+    QList<TAudioStream> Audio;         // AudioCount entries, in stream order
+    QStringList SubtitleLanguages;     // SubtitleCount language names, in stream order
+    QStringList SubtitleLanguageCodes; // their two code bytes as stored, e.g. "fr"
 };
 
 // One cell of a program chain as the disc plays it: which piece of the
@@ -104,6 +105,10 @@ TIFO ReadIfoData(const QByteArray &data, const QString &name);
 
 // The name of a two-character language code ("en" -> "English"); "???" when unknown.
 QString LanguageNameOfCode(const QByteArray &code);
+
+// The ISO 639-2 code players expect ("eng", "fre", "ger") of a disc's
+// two-letter code ("en"); "und" when the code names no known language.
+QString Iso639Part2Code(const QString &code);
 
 // Milliseconds as "h:mm:ss.zzz".
 QString MillisecondsToClockText(quint64 ms);

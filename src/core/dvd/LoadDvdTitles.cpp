@@ -86,16 +86,24 @@ TaskItem AddTitleNode(const TIFO &ifo, const TProgramChain &chain, int number, i
                                     QLatin1Char(' ') + QString::number(audio.Channels) +
                                     QStringLiteral("ch"));
             item.AudioLanguages.append(audio.LanguageCode);
+            item.AudioFormats.append(audio.AudioFormat);
+            item.AudioChannels.append(int(audio.Channels));
+            item.AudioKinds.append(audio.CodeExtension.contains(QLatin1String("comments"))
+                                       ? QStringLiteral("commentary")
+                                       : QString());
             item.AudioStreamIds.append(
                 AudioStreamId(audio, k < chain.AudioStreamNumbers.size() ? chain.AudioStreamNumbers[k] : -1));
         }
     }
     item.Subtitles.append(QStringLiteral("None"));
     item.SubtitleStreamIds.append(-1);
+    item.SubtitleLanguageCodes.append(QString());
     for (int k = 0; k < ifo.VOBS.SubtitleLanguages.size(); ++k) {
         Pump(progress);
         if (k < chain.SubtitleAvailable.size() && chain.SubtitleAvailable.at(k) == QLatin1Char('1')) {
             item.Subtitles.append(ifo.VOBS.SubtitleLanguages[k]);
+            item.SubtitleLanguageCodes.append(
+                k < ifo.VOBS.SubtitleLanguageCodes.size() ? ifo.VOBS.SubtitleLanguageCodes[k] : QString());
             // A 16:9 title shows the stream made for the wide picture.
             const QList<int> &streams = video.DisplayAspect == QLatin1String("16:9")
                                             ? chain.SubtitleStreamsWide

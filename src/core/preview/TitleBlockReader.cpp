@@ -1,6 +1,7 @@
 #include "core/preview/TitleBlockReader.h"
 
 #include "core/dvd/MpegPack.h"
+#include "core/dvd/TimestampJoin.h"
 
 #include <dvdnav/dvdnav.h>
 
@@ -192,7 +193,9 @@ int RunTitleRead(int argc, char **argv, int fd, int errorFd)
     std::uint8_t block[TTitleBlockReader::BlockSize];
     TBlockPosition position;
     long long blocks = 0;
+    TTimestampJoiner joiner; // the converter copies times as they come: one clock for the whole item
     while (reader.Next(block, position)) {
+        joiner.Process(block, sizeof block);
         // Sound and subpictures muxed ahead of the item's first picture
         // belong before it; left in, they would move the converter's zero
         // (the earliest time of any stream) and with it every cut.

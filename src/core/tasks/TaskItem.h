@@ -64,4 +64,17 @@ struct TaskItem
     // A part of a split title: it spans the chapters from Number to
     // LastChapter. 0 for a plain chapter and for a title.
     int LastChapter = 0;
+    // Titles only, parallel to AudioTracks: each track's coding ("AC3",
+    // "DTS", "LPCM", "MPEG1", ...), its channels, and its kind where the
+    // disc says it ("commentary"; empty otherwise); parallel to Subtitles,
+    // each subtitle's two-letter language code (empty for "None").
+    QStringList AudioFormats;
+    QList<int> AudioChannels;
+    QStringList AudioKinds;
+    QStringList SubtitleLanguageCodes;
+    // Several tracks in one output: the chosen audio tracks (positions in
+    // AudioTracks) and subtitles (positions in Subtitles, from 1). Empty:
+    // AudioIndex and SubtitleIndex choose one each, as always.
+    QList<int> AudioChoices;
+    QList<int> SubtitleChoices;
 };

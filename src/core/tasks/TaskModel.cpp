@@ -291,6 +291,7 @@ void TTaskModel::SetAudioIndex(const QModelIndex &index, int position, const TPr
         [position](TaskItem &item) {
             item.AudioIndex = position;
             item.AudioLanguageIndex = position;
+            item.AudioChoices.clear();
         },
         progress);
 }
@@ -298,7 +299,46 @@ void TTaskModel::SetAudioIndex(const QModelIndex &index, int position, const TPr
 void TTaskModel::SetSubtitleIndex(const QModelIndex &index, int position, const TProgress &progress)
 {
     SetChoice(
-        index, [position](TaskItem &item) { item.SubtitleIndex = position; }, progress);
+        index,
+        [position](TaskItem &item) {
+            item.SubtitleIndex = position;
+            item.SubtitleChoices.clear();
+        },
+        progress);
+}
+
+void TTaskModel::SetAllAudioTracks(const QModelIndex &index, const TProgress &progress)
+{
+    const TaskItem *title = TitleOf(index);
+    if (!title)
+        return;
+    QList<int> all;
+    for (int k = 0; k < title->AudioTracks.size(); ++k)
+        all << k;
+    SetChoice(
+        index,
+        [all](TaskItem &item) {
+            item.AudioChoices = all;
+            item.AudioIndex = item.AudioLanguageIndex = 0;
+        },
+        progress);
+}
+
+void TTaskModel::SetAllSubtitles(const QModelIndex &index, const TProgress &progress)
+{
+    const TaskItem *title = TitleOf(index);
+    if (!title)
+        return;
+    QList<int> all;
+    for (int k = 1; k < title->Subtitles.size(); ++k)
+        all << k;
+    SetChoice(
+        index,
+        [all](TaskItem &item) {
+            item.SubtitleChoices = all;
+            item.SubtitleIndex = all.isEmpty() ? 0 : all.first();
+        },
+        progress);
 }
 
 void TTaskModel::SetAngleIndex(const QModelIndex &index, int position, const TProgress &progress)

@@ -74,6 +74,10 @@ public:
     // made on each of its chapters; a choice made on a chapter is its own.
     void SetAudioIndex(const QModelIndex &index, int position, const TProgress &progress = {});
     void SetSubtitleIndex(const QModelIndex &index, int position, const TProgress &progress = {});
+    // "All tracks": every audio track, or every subtitle, of the item's title
+    // in one output; choosing one track again ends it.
+    void SetAllAudioTracks(const QModelIndex &index, const TProgress &progress = {});
+    void SetAllSubtitles(const QModelIndex &index, const TProgress &progress = {});
     void SetAngleIndex(const QModelIndex &index, int position, const TProgress &progress = {});
     // Splits the title of `index` into parts of `chaptersPerPart` chapters
     // (see TitleParts.h), shown after its chapters and checked in its place;

@@ -129,7 +129,10 @@ TaskItem *TTaskPanel::FocusedTitle() const
 
 int TTaskPanel::SubtitlePosition() const
 {
-    return cmbSub->currentIndex();
+    // "All tracks" follows the subtitles: the preview shows the first of them.
+    const int position = cmbSub->currentIndex();
+    const TaskItem *title = FocusedTitle();
+    return title && position >= title->Subtitles.size() ? 1 : position;
 }
 
 bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)

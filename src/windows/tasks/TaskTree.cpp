@@ -217,15 +217,22 @@ void TTaskTree::ltvTaskChange()
                 box->clear();
         return;
     }
+    // "All tracks" follows the tracks where a title has several.
     if (QComboBox *box = m_controls.cmbAudio) {
         box->clear();
         box->addItems(source->AudioTracks);
-        box->setCurrentIndex(item->AudioIndex);
+        if (source->AudioTracks.size() > 1)
+            box->addItem(tr("All tracks"));
+        box->setCurrentIndex(item->AudioChoices.isEmpty() ? item->AudioIndex
+                                                          : int(source->AudioTracks.size()));
     }
     if (QComboBox *box = m_controls.cmbSub) {
         box->clear();
         box->addItems(source->Subtitles);
-        box->setCurrentIndex(item->SubtitleIndex);
+        if (source->Subtitles.size() > 2)
+            box->addItem(tr("All tracks"));
+        box->setCurrentIndex(item->SubtitleChoices.isEmpty() ? item->SubtitleIndex
+                                                             : int(source->Subtitles.size()));
     }
     if (QComboBox *box = m_controls.cmbAngle) {
         box->clear();
@@ -238,14 +245,24 @@ void TTaskTree::ltvTaskChange()
 void TTaskTree::cmbAudioSelect(int position)
 {
     const QModelIndex focused = FocusedIndex();
-    if (focused.isValid() && position >= 0)
+    const TaskItem *title = m_model ? m_model->TitleOf(focused) : nullptr;
+    if (!focused.isValid() || position < 0 || !title)
+        return;
+    if (position >= title->AudioTracks.size())
+        m_model->SetAllAudioTracks(focused, ProcessPendingMessages);
+    else
         m_model->SetAudioIndex(focused, position, ProcessPendingMessages);
 }
 
 void TTaskTree::cmbSubSelect(int position)
 {
     const QModelIndex focused = FocusedIndex();
-    if (focused.isValid() && position >= 0)
+    const TaskItem *title = m_model ? m_model->TitleOf(focused) : nullptr;
+    if (!focused.isValid() || position < 0 || !title)
+        return;
+    if (position >= title->Subtitles.size())
+        m_model->SetAllSubtitles(focused, ProcessPendingMessages);
+    else
         m_model->SetSubtitleIndex(focused, position, ProcessPendingMessages);
 }
 
