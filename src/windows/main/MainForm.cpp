@@ -196,7 +196,8 @@ void TMainForm::BuildLayout()
     }
     m_tasks->labHiddenTitles->setParent(panToolbar);
     toolbar->addSpacing(4);
-    toolbar->addWidget(m_tasks->labHiddenTitles, 1);
+    toolbar->addWidget(m_tasks->labHiddenTitles);
+    toolbar->addStretch(1);
     // The start picture lies over the tree, wherever the layout puts it.
     m_tasks->ltvTask->installEventFilter(this);
     panbg->raise();
