@@ -31,10 +31,12 @@ QJsonArray ToArray(const QStringList &list)
 
 } // namespace
 
-int RunListCommand(const TSession &session, const QString &folder, QTextStream &out, QTextStream &err)
+int RunListCommand(const TSession &session, const QString &given, QTextStream &out, QTextStream &err)
 {
-    if (folder.isEmpty() || (!QFileInfo(folder).isDir() && !IsDiscImage(folder))) {
-        err << QStringLiteral("Cannot open \"%1\": no such folder or disc image.").arg(folder) << Qt::endl;
+    const QString folder = DiscFolderOf(given);
+    const QString problem = DiscPathProblem(folder);
+    if (!problem.isEmpty()) {
+        err << QStringLiteral("Cannot open %1.").arg(problem) << Qt::endl;
         return 1;
     }
     QList<TTitleNode> titles;

@@ -812,8 +812,10 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
     args.WorkDir = AbsolutePath(args.WorkDir);
 
     TSession &app = session;
-    if (!QFileInfo(args.Folder).isDir() && !IsDiscImage(args.Folder))
-        return argumentError(QStringLiteral("the disc folder '%1' does not exist").arg(args.Folder));
+    args.Folder = DiscFolderOf(args.Folder);
+    const QString notADisc = DiscPathProblem(args.Folder);
+    if (!notADisc.isEmpty())
+        return argumentError(QStringLiteral("the disc: ") + notADisc);
     if (!QFileInfo(args.OutputDir).isDir())
         return argumentError(QStringLiteral("the output folder '%1' does not exist").arg(args.OutputDir));
     if (!args.WorkDir.isEmpty() && !QFileInfo(args.WorkDir).isDir())
@@ -882,8 +884,15 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
         return RipExitFailed;
     }
     QList<TBatchItem> items;
-    if (!SelectRipItems(titles, args.Items, items, error) ||
-        !SplitRipItems(titles, args.Split, items, error) || !ChooseRipStreams(args, items, error))
+    if (!SelectRipItems(titles, args.Items, items, error)) {
+        // A title the disc cannot give is the disc's fault, not the arguments'.
+        if (error.contains(QLatin1String("cannot be read")) || error.contains(QLatin1String("can be read"))) {
+            err << QStringLiteral("velmora-ripper: ") << error << Qt::endl;
+            return RipExitFailed;
+        }
+        return argumentError(error);
+    }
+    if (!SplitRipItems(titles, args.Split, items, error) || !ChooseRipStreams(args, items, error))
         return argumentError(error);
 
     const TProfile profile = ReadProfile(profilePath);

@@ -233,6 +233,9 @@ TEST(DiscImages, WhatIsNoDvdImageOrIsDamagedIsSaid)
         ExpectSound(run, c.what);
         EXPECT_EQ(run.ExitCode, c.exitCode) << run.Err.toStdString();
         EXPECT_TRUE(run.Err.contains(c.said)) << run.Err.toStdString();
+        // Nothing names the temporary folder the image's files were read from.
+        EXPECT_FALSE(run.Err.contains(QLatin1String("velmora-image-"))) << run.Err.toStdString();
+        EXPECT_FALSE(run.Out.contains("velmora-image-")) << run.Out.toStdString();
         if (run.ExitCode != 0)
             continue;
         const QJsonArray titles = run.Json().value(QStringLiteral("titles")).toArray();

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // QString in failure messages.
@@ -483,6 +484,59 @@ TEST_F(RipCommand, CtrlCAtTheOverwriteQuestionCancels)
     EXPECT_FALSE(seen.contains(QLatin1String("2/2"))) << "no item after the question";
     EXPECT_EQ(OutputFiles(), QStringList{QStringLiteral("Title01-Chapter01.avi")});
     EXPECT_EQ(Content(Output(QStringLiteral("Title01-Chapter01.avi"))), QByteArray("an older rip"));
+}
+
+// A FIFO or a device among a disc's files or as the disc blocks nothing: each
+// is refused at once, named, and said to be no regular file; the IFO file
+// itself opens its folder.
+TEST_F(RipCommand, FifosAndDevicesAreRefusedAtOnce)
+{
+    WritePreferences("[Main]\r\nProfile=0\r\n");
+    // A copy of the disc made of links, with one file a FIFO.
+    auto discWithFifo = [this](const QString &name) {
+        const QString folder = m_work.filePath(name + QStringLiteral("-disc/VIDEO_TS"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QDir source(kPalTwoSets + QStringLiteral("/VIDEO_TS"));
+        for (const QString &file : source.entryList(QDir::Files)) {
+            const QString target = folder + QLatin1Char('/') + file;
+            if (file == name)
+                EXPECT_EQ(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+            else
+                EXPECT_TRUE(QFile::link(source.filePath(file), target));
+        }
+        return QFileInfo(folder).absolutePath();
+    };
+    const QString fifo = m_work.filePath(QStringLiteral("a-fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct
+    {
+        const char *name;
+        QString disc;
+        int listStatus, ripStatus;
+        const char *complaint;
+    } cases[] = {
+        {"VIDEO_TS.IFO is a FIFO", discWithFifo(QStringLiteral("VIDEO_TS.IFO")), 1, 1,
+         "VIDEO_TS.IFO is not a regular file"},
+        {"a title set's VOB is a FIFO", discWithFifo(QStringLiteral("VTS_01_1.VOB")), 1, 1,
+         "VTS_01_1.VOB is not a regular file"},
+        {"the disc is /dev/zero", QStringLiteral("/dev/zero"), 1, 2, "is not a regular file"},
+        {"the disc is a FIFO", fifo, 1, 2, "is not a regular file"},
+        {"the disc is some other file", kFixtures + QStringLiteral("fake_ffmpeg"), 1, 2,
+         "is neither a disc folder nor a disc image"},
+        {"the disc is its VIDEO_TS.IFO", kPalTwoSets + QStringLiteral("/VIDEO_TS/VIDEO_TS.IFO"), 0, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun list = Run({QStringLiteral("--list"), c.disc});
+        EXPECT_EQ(list.ExitCode, c.listStatus) << list.Err;
+        EXPECT_TRUE(list.Err.contains(QLatin1String(c.complaint))) << list.Err;
+        const TRun rip =
+            Run({QStringLiteral("--rip"), c.disc, QStringLiteral("--output"), m_out.path(),
+                 QStringLiteral("--work"), m_work.path(), QStringLiteral("--items"), QStringLiteral("1.1"),
+                 QStringLiteral("--overwrite"), QStringLiteral("overwrite")});
+        EXPECT_EQ(rip.ExitCode, c.ripStatus) << rip.Err;
+        EXPECT_TRUE(rip.Err.contains(QLatin1String(c.complaint))) << rip.Err;
+    }
 }
 
 TEST_F(RipCommand, BadArgumentsExitWithTwo)

@@ -118,6 +118,30 @@ QString CheckDiscImage(const QString &path)
     return QString();
 }
 
+QString DiscPathProblem(const QString &path)
+{
+    const QString bare = WithoutTrailingSeparator(path);
+    const QFileInfo info(bare);
+    if (bare.isEmpty() || !info.exists())
+        return QStringLiteral("\"%1\" does not exist").arg(path);
+    if (info.isDir() || IsDiscImage(bare))
+        return QString();
+    if (!info.isFile())
+        return QStringLiteral("\"%1\" is not a regular file (a FIFO, a device or a socket), nor a folder")
+            .arg(path);
+    return QStringLiteral("\"%1\" is neither a disc folder nor a disc image (.iso)").arg(path);
+}
+
+QString DiscFolderOf(const QString &path)
+{
+    const QFileInfo info(WithoutTrailingSeparator(path));
+    const QString suffix = info.suffix().toUpper();
+    if (info.isFile() &&
+        (suffix == QLatin1String("IFO") || suffix == QLatin1String("BUP") || suffix == QLatin1String("VOB")))
+        return info.absolutePath();
+    return path;
+}
+
 QString DiscImageLabel(const QString &path)
 {
     QFile file(path);

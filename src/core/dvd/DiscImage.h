@@ -24,6 +24,16 @@ bool IsDiscImage(const QString &path);
 // shorter than its file system says. Empty when nothing is wrong.
 QString CheckDiscImage(const QString &path);
 
+// Why `path` cannot be opened as a disc, in a user's words: it does not
+// exist, or it is neither a folder nor a disc image (a FIFO, a device, some
+// other file). Empty when it is a folder or a disc image. Never opens it.
+QString DiscPathProblem(const QString &path);
+
+// For a path naming one of a disc's own files (VIDEO_TS.IFO, a .BUP or a
+// .VOB, as a user may pick the file rather than its folder), the folder that
+// holds it; any other path as it is.
+QString DiscFolderOf(const QString &path);
+
 // The image's volume label (the ISO 9660 volume identifier), trailing blanks
 // removed; empty when it has none.
 QString DiscImageLabel(const QString &path);

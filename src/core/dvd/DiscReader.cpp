@@ -13,6 +13,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int Sector = 2048;
@@ -103,6 +108,57 @@ QString DamagedDiscMessage(const QString &fileName)
 {
     return QStringLiteral("The disc's files are damaged: %1 could not be read.").arg(fileName);
 }
+
+QString IrregularDiscFileMessage(const QString &videoTs)
+{
+    const QDir dir(videoTs);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name)) {
+        const QString suffix = entry.suffix().toUpper();
+        if (suffix != QLatin1String("IFO") && suffix != QLatin1String("BUP") &&
+            suffix != QLatin1String("VOB"))
+            continue;
+        if (!entry.isFile())
+            return QStringLiteral("The disc's files cannot be read: %1 is not a regular file (a FIFO, a "
+                                  "device or a socket).")
+                .arg(entry.fileName());
+    }
+    return QString();
+}
+
+namespace {
+
+// The message for a disc whose title table the reader could not give: the
+// file at fault and why, when one of the disc's files cannot be opened or
+// VIDEO_TS.IFO is missing; else the table's file itself is damaged.
+QString UnreadableDiscMessage(const QString &folder)
+{
+    if (IsDiscImage(folder))
+        return DamagedDiscMessage();
+    const QString videoTs = FindVideoTsFolder(folder);
+    if (FileIn(videoTs, QStringLiteral("VIDEO_TS.IFO")).isEmpty() &&
+        FileIn(videoTs, QStringLiteral("VIDEO_TS.BUP")).isEmpty())
+        return QStringLiteral(
+            "The disc's files are incomplete: VIDEO_TS.IFO (and its copy VIDEO_TS.BUP) is missing.");
+    const QDir dir(videoTs);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QString suffix = entry.suffix().toUpper();
+        if (suffix != QLatin1String("IFO") && suffix != QLatin1String("BUP") &&
+            suffix != QLatin1String("VOB"))
+            continue;
+        const int fd = ::open(QFile::encodeName(entry.absoluteFilePath()).constData(),
+                              O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            const int cause = errno;
+            return QStringLiteral("The disc's files cannot be read: %1: %2.")
+                .arg(entry.fileName(), cause == EACCES ? QStringLiteral("permission denied")
+                                                       : QString::fromLocal8Bit(std::strerror(cause)));
+        }
+        ::close(fd);
+    }
+    return DamagedDiscMessage();
+}
+
+} // namespace
 
 QString NoDvdVideoMessage()
 {
@@ -364,7 +420,7 @@ TChildDiscSource::TChildDiscSource(const QString &readerProgram, const QString &
         child, readerProgram, {QStringLiteral("--read-title-table"), folder}, timeLimitMs, m_error);
     if (end != TReaderChildEnd::Ended) {
         if (end == TReaderChildEnd::TimedOut)
-            m_error = DamagedDiscMessage();
+            m_error = UnreadableDiscMessage(folder);
         return;
     }
     const QByteArray answer = child.readAllStandardOutput();
@@ -373,7 +429,7 @@ TChildDiscSource::TChildDiscSource(const QString &readerProgram, const QString &
         !ParseAnswer(answer, *this, problem)) {
         Opened = false;
         Titles.clear();
-        m_error = DamagedDiscMessage();
+        m_error = UnreadableDiscMessage(folder);
     }
 }
 

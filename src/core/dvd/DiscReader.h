@@ -31,6 +31,11 @@ QString DamagedDiscMessage(const QString &fileName = QStringLiteral("VIDEO_TS.IF
 // The message for a folder without DVD-Video files.
 QString NoDvdVideoMessage();
 
+// The message for a disc folder holding a file of the disc's own (IFO, BUP
+// or VOB) that is not a regular file: a FIFO or a device would block every
+// reader. Empty when each is a regular file (or a link to one).
+QString IrregularDiscFileMessage(const QString &videoTs);
+
 // What is wrong with the bytes of a VIDEO_TS.IFO, checked the way a careful
 // reader does before it trusts a table: the signature, the file's own size
 // claim, every table's place within the file, the title table's count and

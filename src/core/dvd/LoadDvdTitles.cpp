@@ -183,6 +183,10 @@ QList<TTitleNode> LoadDvdTitles(const QString &folderIn, const TProgressCallback
         device = WithoutTrailingSeparator(folder);
     }
 
+    // A FIFO or a device among the disc's files would block whatever reads it.
+    report.Error = IrregularDiscFileMessage(folder);
+    if (!report.Error.isEmpty())
+        return {};
     const QStringList ifoFiles = ListIfoFiles(folder);
     const bool hasMenu = !QDir(folder)
                               .entryList({QStringLiteral("VIDEO_TS.IFO"), QStringLiteral("VIDEO_TS.BUP")},
@@ -219,6 +223,9 @@ QList<TTitleNode> LoadDvdTitles(const QString &folderIn, const TProgressCallback
                 }
             }
         }
+        // An image's files were read from a temporary copy, gone once the disc is open.
+        if (imageFiles)
+            error.replace(folder, QFileInfo(device).fileName() + QLatin1Char(':'));
         ifos.append(ifo);
         setErrors.append(error);
     }
