@@ -361,7 +361,7 @@ TEST(RipPreferences, RememberedChoices)
 
     EXPECT_EQ(PreferredProfileName(dir.filePath(QStringLiteral("missing.ini")), kShippedProfiles),
               StripExtension(ListFilesByExtension(kShippedProfiles, QStringLiteral(".apf")).first()));
-    WriteFile(prefs, "[Main]\r\nProfile=6\r\nWork Dir=/var/tmp\r\n");
+    WriteFile(prefs, "[Main]\r\nProfile=7\r\nWork Dir=/var/tmp\r\n");
     EXPECT_EQ(PreferredProfileName(prefs, kShippedProfiles), QStringLiteral("VCD - MPEG-1"));
     EXPECT_EQ(PreferredWorkDir(prefs, QStringLiteral("/prog/")), QStringLiteral("/var/tmp/"));
     WriteFile(prefs, "[Main]\r\nProfile=-1\r\n");
