@@ -375,6 +375,13 @@ TEST_F(TrackOutputs, TwoStageRoadPlaysTheChosenTrackAsLoudAsTheDisc)
                                   QStringLiteral("--audio"), QStringLiteral("3")});
     ASSERT_FALSE(file.isEmpty());
     EXPECT_EQ(StreamTone(file, QStringLiteral("0:a:0")), 880);
+    for (const media::TStreamInfo &stream : media::Streams(file)) {
+        if (stream.Kind == QLatin1String("audio")) {
+            EXPECT_EQ(stream.Language, QStringLiteral("eng"));
+            EXPECT_TRUE(stream.Comment);
+        }
+    }
+    EXPECT_TRUE(media::FileTitle(file).endsWith(QStringLiteral("Title 01")));
     const double disc = Loudness(kVob, QStringLiteral("0:i:0x1c2"));
     ASSERT_LT(disc, 0);
     EXPECT_NEAR(Loudness(file, QStringLiteral("0:a:0")), disc, 1.0);

@@ -573,9 +573,17 @@ void TBatchDriver::StartSecondStage()
         FailItem(args.Error);
         return;
     }
+    // The one track's language and name, and the file's title, as on the direct road.
+    QStringList arguments = args.Arguments;
+    const QString output = arguments.takeLast();
+    arguments << QStringLiteral("-metadata")
+              << QStringLiteral("title=") + OutputTitle(m_request.VolumeName, b.Item, b.Title);
+    if (!m_effects.AudioDisabled)
+        arguments << OneTrackMetadata(b.Item, b.Title);
+    arguments << output;
     RemovePartial(); // a file left by a run that was killed hard is not this item's output
     EnterPhase(TPhase::SecondStage);
-    auto *run = new TSecondStageRun(m_request.SecondStageTool, args.Arguments, Context(), this);
+    auto *run = new TSecondStageRun(m_request.SecondStageTool, arguments, Context(), this);
     StartRun(run, &TBatchDriver::OnSecondStageFinished);
 }
 

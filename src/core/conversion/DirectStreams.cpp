@@ -279,6 +279,20 @@ QStringList StreamOptionArguments(const TStreamPlan &plan)
     return a;
 }
 
+QStringList OneTrackMetadata(const TaskItem &item, const TaskItem &title)
+{
+    const int k = item.AudioIndex;
+    if (k < 0 || k >= title.AudioTracks.size())
+        return {};
+    TStreamPlan plan;
+    TAudioStreamPlan s;
+    s.Language = Iso639Part2Code(title.AudioLanguages.value(k));
+    s.Name = TrackName(title, k);
+    s.Commentary = title.AudioKinds.value(k) == QLatin1String("commentary");
+    plan.Audio << s;
+    return StreamOptionArguments(plan);
+}
+
 QString DirectRoadReason(const TaskItem &item, const TaskItem &title, const QStringList &switches)
 {
     if (CopiesVideo(switches))

@@ -86,6 +86,10 @@ QStringList StreamMapArguments(const TStreamPlan &plan, const QString &palette, 
 // filters, language, name, and which one is the default.
 QStringList StreamOptionArguments(const TStreamPlan &plan);
 
+// The language, name and default mark of the one sound track of an output
+// made from the two-stage road's work file ("-metadata:s:a:0 ...").
+QStringList OneTrackMetadata(const TaskItem &item, const TaskItem &title);
+
 // Why an item cannot take the two-stage road, whose first stage keeps one
 // sound track, encoded, and no subtitle stream: "several audio tracks are
 // chosen", "the profile copies the picture as it is on the disc", ...; empty
