@@ -49,6 +49,10 @@ struct TRipArguments
     bool Json = false; // --json: progress and results as JSON lines on standard output
     bool HasName = false;
     QString NameTemplate; // --name: the output name template (see OutputFileName.h)
+    bool HasDeinterlace = false;
+    TPictureChoice PictureChoice = TPictureChoice::Auto; // --deinterlace auto|on|off|pulldown
+    bool HasCrop = false;
+    TCropChoice CropChoice; // --crop auto|none|T:B:L:R
 };
 
 // `arguments` are those after the program name, the first being "--rip".

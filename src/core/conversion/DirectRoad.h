@@ -9,6 +9,7 @@
 // Everything here builds argument lists; nothing runs a process.
 
 #include "core/conversion/CommandLines.h"
+#include "core/conversion/PictureAnalysis.h"
 #include "core/conversion/Progress.h"
 #include "core/tasks/TaskItem.h"
 
@@ -61,6 +62,7 @@ struct TDirectArguments
     QString DisplayAspect;    // SecondStageAspect's answer: empty when the profile decides
     QString ChapterFile;      // a file with ChapterMetadata; empty: no chapter marks
     TProfileEffects Effects;
+    TPictureFilters Picture; // the deinterlacer, pulldown removal and crop chosen for the item
 };
 
 struct TArgumentList

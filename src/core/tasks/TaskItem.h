@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/conversion/PictureFacts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,4 +57,9 @@ struct TaskItem
     // Titles only: why the title cannot be read (its set or program chain is
     // damaged or missing); such a title cannot be checked. Empty when it can.
     QString Error;
+    // Titles only: what the picture analysis found (Analysed is false until it ran).
+    TPictureFacts Picture;
+    // How this item's picture is treated: by the analysis ("Auto") or as chosen.
+    TPictureChoice PictureChoice = TPictureChoice::Auto;
+    TCropChoice CropChoice;
 };
