@@ -29,7 +29,8 @@ QString HelpText()
                "                                            open the window (with a disc folder or image,\n"
                "                                            or the folders listed in a .tmp file)\n"
                "       velmora-ripper --open-dvd            open the window and its disc chooser\n"
-               "       velmora-ripper --list FOLDER         the disc's titles and chapters as JSON\n"
+               "       velmora-ripper --list FOLDER [--analyse]  the disc's titles and chapters as JSON\n"
+               "                                            (--analyse: with each title's picture analysis)\n"
                "       velmora-ripper --rip FOLDER ...      convert without a window (below)\n"
                "       velmora-ripper --help | --version\n"
                "\n")
@@ -39,8 +40,8 @@ QString HelpText()
                "\n"
                "exit status: 0 success; 1 a disc that cannot be read, an item that failed or a\n"
                "cancelled run; 2 bad arguments.\n"
-               "The program runs itself with --read-title-table, --stream-title and --read-title to\n"
-               "read discs in child processes; those are not meant to be typed.\n");
+               "The program runs itself with --read-title-table, --stream-title, --read-samples and\n"
+               "--read-title to read discs in child processes; those are not meant to be typed.\n");
 }
 
 // The commands that run without a window or a display.
@@ -63,8 +64,9 @@ bool RunCommand(int argc, char **argv, int &status)
         QCoreApplication app(argc, argv);
         QTextStream out(stdout);
         QTextStream err(stderr);
-        if (argc != 3) {
-            err << "usage: velmora-ripper --list FOLDER|IMAGE\n";
+        const bool analyse = argc == 4 && QLatin1String(argv[3]) == QLatin1String("--analyse");
+        if (argc != 3 && !analyse) {
+            err << "usage: velmora-ripper --list FOLDER|IMAGE [--analyse]\n";
             status = 2;
             return true;
         }
@@ -75,7 +77,7 @@ bool RunCommand(int argc, char **argv, int &status)
             session.OutputExtension = OutputExtension(ReadProfile(session.ProfilePath(profile)));
         session.NameTemplate = PreferredNameTemplate(session.PreferencesPath());
         session.FirstEpisode = PreferredFirstEpisode(session.PreferencesPath());
-        status = RunListCommand(session, QString::fromLocal8Bit(argv[2]), out, err);
+        status = RunListCommand(session, QString::fromLocal8Bit(argv[2]), out, err, analyse);
         return true;
     }
     if (command == QLatin1String("--read-title-table") && argc == 3) {
@@ -102,6 +104,11 @@ bool RunCommand(int argc, char **argv, int &status)
     if (command == QLatin1String("--read-title")) {
         // The direct road's disc reader: one item's blocks into the converter.
         status = RunTitleRead(argc - 2, argv + 2, STDOUT_FILENO, STDERR_FILENO);
+        return true;
+    }
+    if (command == QLatin1String("--read-samples")) {
+        // The picture analysis's disc reader: short samples spread over a title.
+        status = RunTitleSample(argc - 2, argv + 2, STDOUT_FILENO, STDERR_FILENO);
         return true;
     }
     if (command == QLatin1String("--rip")) {

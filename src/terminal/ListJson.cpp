@@ -1,15 +1,19 @@
 #include "terminal/ListJson.h"
 
-#include "core/session/Session.h"
+#include "core/conversion/PictureAnalysis.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/LoadDvdTitles.h"
+#include "core/session/Session.h"
 #include "core/tasks/OutputFileName.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace {
 
@@ -31,7 +35,39 @@ QJsonArray ToArray(const QStringList &list)
 
 } // namespace
 
-int RunListCommand(const TSession &session, const QString &given, QTextStream &out, QTextStream &err)
+namespace {
+
+QJsonObject PictureJson(const TPictureFacts &f)
+{
+    QJsonObject picture{{QStringLiteral("summary"), PictureSummary(f)}};
+    if (!f.Analysed) {
+        picture.insert(QStringLiteral("error"), f.Error);
+        return picture;
+    }
+    picture.insert(QStringLiteral("scan"), ScanName(f.Scan));
+    if (f.Scan == TScanType::Interlaced || f.Scan == TScanType::Telecine || f.Scan == TScanType::Mixed)
+        picture.insert(QStringLiteral("fieldOrder"),
+                       f.TopFieldFirst ? QStringLiteral("tff") : QStringLiteral("bff"));
+    picture.insert(QStringLiteral("shares"),
+                   QJsonObject{{QStringLiteral("progressive"), f.ProgressiveShare},
+                               {QStringLiteral("interlaced"), f.InterlacedShare},
+                               {QStringLiteral("telecine"), f.TelecineShare},
+                               {QStringLiteral("softPulldown"), f.SoftPulldownShare}});
+    picture.insert(QStringLiteral("crop"), QJsonObject{{QStringLiteral("top"), f.Crop.Top},
+                                                       {QStringLiteral("bottom"), f.Crop.Bottom},
+                                                       {QStringLiteral("left"), f.Crop.Left},
+                                                       {QStringLiteral("right"), f.Crop.Right}});
+    picture.insert(QStringLiteral("samples"), f.Samples);
+    picture.insert(QStringLiteral("scanSamples"), f.ScanSamples);
+    picture.insert(QStringLiteral("cropSamples"), f.CropSamples);
+    picture.insert(QStringLiteral("seconds"), std::round(f.Seconds * 100) / 100);
+    return picture;
+}
+
+} // namespace
+
+int RunListCommand(const TSession &session, const QString &given, QTextStream &out, QTextStream &err,
+                   bool analyse)
 {
     const QString folder = DiscFolderOf(given);
     const QString problem = DiscPathProblem(folder);
@@ -112,6 +148,15 @@ int RunListCommand(const TSession &session, const QString &given, QTextStream &o
         if (title.Episode > 0) {
             entry.insert(QStringLiteral("episode"), title.Episode);
             series = true;
+        }
+        if (analyse && title.Error.isEmpty()) {
+            TAnalysisTools tools;
+            tools.Reader = session.DiscReaderProgram.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                               : session.DiscReaderProgram;
+            tools.Ffmpeg = session.SecondStageToolPath.isEmpty() ? QStringLiteral("ffmpeg")
+                                                                 : session.SecondStageToolPath;
+            entry.insert(QStringLiteral("picture"),
+                         PictureJson(AnalysePicture(tools, report.Info.VideoTsPath, title)));
         }
         titleArray.append(entry);
     }

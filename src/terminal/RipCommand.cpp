@@ -148,6 +148,7 @@ QString RipUsage()
         "                      [--audio N|all|N,M] [--subtitle N|all|N,M] [--angle N] [--name TEMPLATE] "
         "[--json]\n"
         "                      [--split N] [--first-episode N]\n"
+        "                      [--deinterlace auto|on|off|pulldown] [--crop auto|none|T:B:L:R]\n"
         "  FOLDER     a DVD-Video folder (or its VIDEO_TS folder), or a DVD image (.iso)\n"
         "  --output   the folder that receives the converted files\n"
         "  --profile  a profile of the program's Profiles folder (default: the one last chosen)\n"
@@ -170,7 +171,12 @@ QString RipUsage()
         "  --first-episode  what {episode} numbers the first episode, e.g. 7 for a season's second\n"
         "             disc (default: the Settings number)\n"
         "  --json     progress and results as one JSON object per line on standard output\n"
-        "             (events item, progress, message and end)\n");
+        "             (events item, progress, message and end)\n"
+        "  --deinterlace  the picture (direct road): auto follows the picture analysis (default);\n"
+        "             on deinterlaces; pulldown removes a film's pulldown; off leaves it as it is\n"
+        "  --crop     the black bars (direct road): auto takes off those the analysis finds\n"
+        "             (default); none keeps the whole frame; T:B:L:R takes off so many lines\n"
+        "             (top, bottom) and columns (left, right), even numbers\n");
 }
 
 bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QString &error)
@@ -286,6 +292,24 @@ bool ParseRipArguments(const QStringList &arguments, TRipArguments &parsed, QStr
                 return false;
             if (!ParseRoad(road, parsed.Road)) {
                 error = QStringLiteral("--road takes two-stage or direct, not '%1'").arg(road);
+                return false;
+            }
+        } else if (a == QLatin1String("--deinterlace")) {
+            QString text;
+            if (!value(parsed.HasDeinterlace, text))
+                return false;
+            if (!ParsePictureChoice(text, parsed.PictureChoice)) {
+                error = QStringLiteral("--deinterlace takes auto, on, off or pulldown, not '%1'").arg(text);
+                return false;
+            }
+        } else if (a == QLatin1String("--crop")) {
+            QString text;
+            if (!value(parsed.HasCrop, text))
+                return false;
+            if (!ParseCropChoice(text, parsed.CropChoice)) {
+                error = QStringLiteral(
+                            "--crop takes auto, none or TOP:BOTTOM:LEFT:RIGHT in even numbers, not '%1'")
+                            .arg(text);
                 return false;
             }
         } else if (a == QLatin1String("--name")) {
@@ -548,6 +572,23 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
             }
             b.Item.AngleIndex = arguments.Angle - 1;
         }
+        if (arguments.CropChoice.Mode == TCropChoice::Custom) {
+            const QStringList size = title.PictureSize.split(QLatin1Char('x'));
+            const TPictureCrop &c = arguments.CropChoice.Crop;
+            if (size.size() == 2 &&
+                (size.at(0).toInt() - c.Left - c.Right < 16 || size.at(1).toInt() - c.Top - c.Bottom < 16)) {
+                error = QStringLiteral("--crop %1:%2:%3:%4 leaves no picture of title %5 (%6)")
+                            .arg(c.Top)
+                            .arg(c.Bottom)
+                            .arg(c.Left)
+                            .arg(c.Right)
+                            .arg(title.Number)
+                            .arg(title.PictureSize);
+                return false;
+            }
+        }
+        b.Item.PictureChoice = arguments.PictureChoice;
+        b.Item.CropChoice = arguments.CropChoice;
         if (b.Item.IsTitle) { // a title's own choices are read from its title record too
             b.Title.AudioIndex = b.Item.AudioIndex;
             b.Title.AudioLanguageIndex = b.Item.AudioLanguageIndex;
@@ -555,6 +596,8 @@ bool ChooseRipStreams(const TRipArguments &arguments, QList<TBatchItem> &items, 
             b.Title.AudioChoices = b.Item.AudioChoices;
             b.Title.SubtitleChoices = b.Item.SubtitleChoices;
             b.Title.AngleIndex = b.Item.AngleIndex;
+            b.Title.PictureChoice = b.Item.PictureChoice;
+            b.Title.CropChoice = b.Item.CropChoice;
         }
     }
     return true;

@@ -59,6 +59,10 @@ struct TRipArguments
     bool AllAudio = false;
     QList<int> SubtitleList;
     bool AllSubtitles = false;
+    bool HasDeinterlace = false;
+    TPictureChoice PictureChoice = TPictureChoice::Auto; // --deinterlace auto|on|off|pulldown
+    bool HasCrop = false;
+    TCropChoice CropChoice; // --crop auto|none|T:B:L:R
 };
 
 // `arguments` are those after the program name, the first being "--rip".

@@ -205,6 +205,28 @@ TEST(DirectArguments, StreamsCutAndProfile)
     const TArgumentList neither = BuildDirectArguments(item, title, read, options);
     EXPECT_FALSE(neither.Arguments.contains("-map")) << text(neither).toStdString();
 
+    // The picture's own filters: the scan first, the crop after a burned-in
+    // subtitle (laid on the whole frame), the profile's own last; with no
+    // subtitle in one -vf chain, never two (ffmpeg would keep only the last).
+    options.Effects = TProfileEffects();
+    options.OutputExtension = ".mp4";
+    options.ChapterFile.clear();
+    options.Picture.ScanFilter = "bwdif=mode=send_field:parity=tff:deint=all";
+    options.Picture.CropFilter = "crop=720:428:0:74";
+    item.SubtitleIndex = 0;
+    const TArgumentList filtered = BuildDirectArguments(item, title, read, options);
+    EXPECT_TRUE(text(filtered).contains("-map 0:v:0 -vf bwdif=mode=send_field:parity=tff:deint=all,"
+                                        "crop=720:428:0:74,yadif -map 0:i:0x81 -vcodec libx264 -acodec aac"))
+        << text(filtered).toStdString();
+    EXPECT_EQ(filtered.Arguments.count("-vf"), 1);
+    item.SubtitleIndex = 1;
+    const TArgumentList filteredBurn = BuildDirectArguments(item, title, read, options);
+    EXPECT_TRUE(text(filteredBurn)
+                    .contains("-filter_complex [0:v:0]bwdif=mode=send_field:parity=tff:deint=all"
+                              "[scan];[scan][0:i:0x20]overlay,crop=720:428:0:74,yadif[picture]"))
+        << text(filteredBurn).toStdString();
+    options.Picture = TPictureFilters();
+
     // A track or subtitle the disc's stream cannot be told for is an error, not another track.
     TaskItem unknown = title;
     unknown.AudioStreamIds = {0x80, -1};
@@ -446,6 +468,12 @@ class QuietView : public TBatchView
 public:
     QStringList messages;
     std::function<void(const TProgressFigures &)> onProgress;
+    std::function<void(const QString &)> onHint;
+    void ShowHint(const QString &hint) override
+    {
+        if (onHint)
+            onHint(hint);
+    }
     void ShowMessage(const QString &text, const QString &, TMessageKind) override { messages << text; }
     bool AskYesNo(const QString &, const QString &) override { return true; }
     void ShowProgress(const TProgressFigures &f) override
@@ -561,6 +589,25 @@ TEST_F(DirectBatch, StopEndsReaderAndEncoderAndKeepsTheOldFile)
     bool stopped = false;
     view.onProgress = [&](const TProgressFigures &f) {
         if (!stopped && f.CurrentPercent > 5 && f.CurrentPercent < 60) {
+            stopped = true;
+            driver.Stop();
+        }
+    };
+    Run(Request(kFilm, 0));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(summary.Outcome, TBatchOutcome::Cancelled);
+    EXPECT_EQ(view.messages, QStringList{"The conversion is canceled."});
+    ExpectOnlyTheOldFile();
+}
+
+// Stop while the picture is being analysed, before the encode starts: the
+// analysis's tools are ended and nothing is written.
+TEST_F(DirectBatch, StopDuringThePictureAnalysis)
+{
+    PutOldFile();
+    bool stopped = false;
+    view.onHint = [&](const QString &hint) {
+        if (!stopped && hint.startsWith("Analysing the picture")) {
             stopped = true;
             driver.Stop();
         }

@@ -129,6 +129,10 @@ TEST(RipArguments, BadCommandLinesSayWhatIsWrong)
         {"--rip D --output O --split 2 --split 3", "--split is given twice"},
         {"--rip D --output O --first-episode x", "--first-episode needs a number from 1 to 999"},
         {"--rip D --output O --first-episode 1000", "--first-episode needs a number from 1 to 999"},
+        {"--rip D --output O --deinterlace yes", "--deinterlace takes auto, on, off or pulldown, not 'yes'"},
+        {"--rip D --output O --crop 75:75:0:0", "in even numbers, not '75:75:0:0'"},
+        {"--rip D --output O --crop 10:10", "in even numbers, not '10:10'"},
+        {"--rip D --output O --crop none --crop auto", "--crop is given twice"},
     };
     for (const auto &c : cases) {
         TRipArguments a;
@@ -276,6 +280,15 @@ TEST(RipItems, ChosenStreamsMustBeTheTitles)
     ASSERT_TRUE(ChooseRipStreams(a, listed, error)) << error.toStdString();
     EXPECT_EQ(listed[0].Item.AudioChoices, QList<int>({1, 0}));
     EXPECT_EQ(listed[0].Item.AudioIndex, 0);
+    // The picture choices reach every item.
+    ASSERT_TRUE(
+        ParseRipArguments(Args("--rip D --output O --deinterlace pulldown --crop 2:4:6:8"), a, error));
+    ASSERT_TRUE(ChooseRipStreams(a, items, error)) << error.toStdString();
+    for (const TBatchItem &b : items) {
+        EXPECT_EQ(int(b.Item.PictureChoice), int(TPictureChoice::RemovePulldown));
+        EXPECT_EQ(b.Item.CropChoice.Mode, TCropChoice::Custom);
+        EXPECT_TRUE(b.Item.CropChoice.Crop == (TPictureCrop{2, 4, 6, 8}));
+    }
 
     const struct
     {
@@ -287,6 +300,8 @@ TEST(RipItems, ChosenStreamsMustBeTheTitles)
         {"--rip D --output O --audio 3", "title 1 has 2 audio track(s); --audio 3 names none"},
         {"--rip D --output O --subtitle 2", "title 1 has 1 subtitle(s); --subtitle 2 names none"},
         {"--rip D --output O --angle 2", "title 1 has 1 angle(s); --angle 2 names none"},
+        {"--rip D --output O --crop 300:300:0:0",
+         "--crop 300:300:0:0 leaves no picture of title 1 (720x576)"},
     };
     for (const auto &c : bad) {
         ASSERT_TRUE(ParseRipArguments(Args(QString::fromLatin1(c.line)), a, error));

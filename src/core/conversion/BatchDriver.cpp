@@ -4,6 +4,7 @@
 #include "base/RunFiles.h"
 #include "core/conversion/CompletionCommand.h"
 #include "core/conversion/DirectStreams.h"
+#include "core/conversion/PictureAnalysis.h"
 #include "core/dvd/Encryption.h"
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
@@ -93,6 +94,11 @@ TBatchDriver::TBatchDriver(TBatchView &view, TPowerControl &power, QObject *pare
 
 TBatchDriver::~TBatchDriver()
 {
+    if (m_analysis) {
+        *m_analysisCancel = true;
+        m_analysis->disconnect(this);
+        m_analysis->wait();
+    }
     if (m_run) {
         m_run->disconnect(this);
         delete m_run;
@@ -274,7 +280,9 @@ void TBatchDriver::Stop()
     if (!m_active || m_state != csConverting)
         return;
     m_state = csCancelled;
-    if (m_run) {
+    if (m_analysis) {
+        *m_analysisCancel = true; // its end cancels the batch
+    } else if (m_run) {
         m_run->Terminate();
     } else if (m_probe) {
         m_probe->disconnect(this);
@@ -306,6 +314,10 @@ void TBatchDriver::Abort()
         Job().Status = TJobStatus::Cancelled;
         Job().Reason = QStringLiteral("the program was closed during the conversion");
         CloseJobLog();
+    }
+    if (m_analysis) {
+        *m_analysisCancel = true;
+        m_analysis->disconnect(this);
     }
     timerTime.stop();
     DeleteIntermediate();
@@ -604,6 +616,16 @@ void TBatchDriver::StartDirect()
         FailItem(options.Error);
         return;
     }
+    const QString pictureKey =
+        QStringLiteral("%1:%2:%3").arg(b.Title.Number).arg(m_span.Start).arg(m_span.End);
+    const bool asksAnalysis = b.Item.PictureChoice == TPictureChoice::Auto ||
+                              b.Item.PictureChoice == TPictureChoice::RemovePulldown ||
+                              b.Item.CropChoice.Mode == TCropChoice::Auto;
+    if (asksAnalysis && !m_effects.VideoDisabled && !b.Title.Picture.Analysed &&
+        !m_pictures.contains(pictureKey)) {
+        StartPictureAnalysis();
+        return;
+    }
     const TDirectRead read = PlanDirectRead(b.Item, b.Title, m_span);
     TDirectArguments direct;
     direct.ConverterOptions = options.Text;
@@ -611,6 +633,28 @@ void TBatchDriver::StartDirect()
     direct.OutputExtension = m_request.OutputExtension;
     direct.DisplayAspect = SecondStageAspect(b.Title.AspectRatio, m_effects);
     direct.Effects = m_effects;
+    {
+        TPictureFacts facts = b.Title.Picture.Analysed ? b.Title.Picture : m_pictures.value(pictureKey);
+        if (facts.Width <= 0) { // a custom crop needs the frame's size even without an analysis
+            const QStringList size = b.Title.PictureSize.split(QLatin1Char('x'));
+            facts.Width = size.size() == 2 ? size.at(0).toInt() : 0;
+            facts.Height = size.size() == 2 ? size.at(1).toInt() : 0;
+        }
+        const QStringList switches = SplitArguments(options.Text);
+        QString profileFilter;
+        bool keepsRate = true;
+        for (int i = 0; i + 1 < switches.size(); ++i) {
+            if (switches.at(i) == QLatin1String("-vf") || switches.at(i) == QLatin1String("-filter:v"))
+                profileFilter += switches.at(i + 1);
+            if (switches.at(i) == QLatin1String("-r") && !switches.at(i + 1).isEmpty())
+                keepsRate = false;
+        }
+        direct.Picture = ChoosePictureFilters(facts, b.Item.PictureChoice, b.Item.CropChoice, m_effects,
+                                              profileFilter, keepsRate, b.Title.AspectRatio);
+        m_pictureAspect = direct.Picture.CropFilter.isEmpty() ? QString() : direct.Picture.DisplayAspect;
+        if (!direct.Picture.CropFilter.isEmpty())
+            direct.DisplayAspect = direct.Picture.DisplayAspect;
+    }
     direct.FileTitle = OutputTitle(m_request.VolumeName, b.Item, b.Title);
     if (!WriteChapterMarks(m_runDir, read.WholeTitle ? b.Title : TaskItem(), m_chapterFile)) {
         FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
@@ -636,6 +680,42 @@ void TBatchDriver::StartDirect()
     if (!reason.isEmpty())
         hint += QStringLiteral("\nDirect road, one encode from the disc: ") + reason + QLatin1Char('.');
     StartRun(run, &TBatchDriver::OnSecondStageFinished, hint);
+}
+
+void TBatchDriver::StartPictureAnalysis()
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    const QString key = QStringLiteral("%1:%2:%3").arg(b.Title.Number).arg(m_span.Start).arg(m_span.End);
+    TAnalysisTools tools;
+    tools.Reader = m_request.ReaderProgram;
+    tools.Ffmpeg = m_request.SecondStageTool;
+    const QString videoTs = m_request.VideoTsPath;
+    const TaskItem title = b.Title;
+    const int angle = std::clamp(b.Item.AngleIndex + 1, 1, std::max(1, b.Title.AngleCount));
+    const double start = m_span.Start, end = m_span.End;
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    auto facts = std::make_shared<TPictureFacts>();
+    m_analysisCancel = cancel;
+    m_phase = TPhase::Analysing;
+    QThread *thread = QThread::create(
+        [=] { *facts = AnalysePicture(tools, videoTs, title, angle, start, end, cancel.get()); });
+    m_analysis = thread;
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(thread, &QThread::finished, this, [this, facts, key] {
+        m_analysis = nullptr;
+        m_phase = TPhase::None;
+        if (!m_active)
+            return;
+        if (m_state == csCancelled) {
+            CancelBatch();
+            return;
+        }
+        // An analysis that could not be made leaves the picture as it is.
+        m_pictures.insert(key, *facts);
+        StartDirect();
+    });
+    thread->start();
+    m_view.ShowHint(QStringLiteral("Analysing the picture of %1 ...").arg(b.Item.DisplayName));
 }
 
 void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
@@ -698,9 +778,10 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
     expected.Video = !m_effects.VideoDisabled;
     expected.Audio = !m_effects.AudioDisabled;
     const QString &titleAspect = m_request.Items.at(m_index).Title.AspectRatio;
-    expected.Aspect = TakesDirectRoad(m_request, m_index)
-                          ? SecondStageAspect(titleAspect, m_effects)
-                          : TwoStageAspect(titleAspect, m_effects, m_mencSettings);
+    expected.Aspect = !TakesDirectRoad(m_request, m_index)
+                          ? TwoStageAspect(titleAspect, m_effects, m_mencSettings)
+                      : m_pictureAspect.isEmpty() ? SecondStageAspect(titleAspect, m_effects)
+                                                  : m_pictureAspect;
     const QString problem = CheckOutput(probed, expected);
     if (problem.isEmpty()) {
         const QString why = PlaceOutput(m_mayReplace);

@@ -19,12 +19,16 @@
 #include "core/tasks/TaskItem.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 enum ConversionState { csIdle = 0, csConverting = 1, csCancelled = 2 };
 
@@ -251,10 +255,13 @@ Q_SIGNALS:
     void workDirReplaced(const QString &folder);
 
 private:
-    enum class TPhase { None, Preliminary, FirstStage, SecondStage, Direct, Checking };
+    enum class TPhase { None, Preliminary, FirstStage, SecondStage, Direct, Checking, Analysing };
 
     void NextItem();
     void StartPreliminary();
+    // The picture analysis of the current item, in a thread of its own (it
+    // waits on its tools); StartDirect again when it is done.
+    void StartPictureAnalysis();
     void OnPreliminaryFinished();
     void StartFirstStage();
     void OnFirstStageFinished(const TRunResult &result);
@@ -331,4 +338,10 @@ private:
     QTimer timerTime; // the batch clock, one tick a second
     TBatchSummary m_summary;
     std::function<QDateTime()> m_now;
+    // The picture analysis running, what it ends when set, and what was
+    // found for each stretch of a title analysed in this batch ("title:start:end").
+    QPointer<QThread> m_analysis;
+    std::shared_ptr<std::atomic_bool> m_analysisCancel;
+    QHash<QString, TPictureFacts> m_pictures;
+    QString m_pictureAspect; // the cropped picture's display aspect on the direct road; empty: not cropped
 };

@@ -184,12 +184,23 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
           << options.ChapterFile;
 
     if (video) {
+        // The picture's own filters: the scan's first (on whole frames, before
+        // anything is laid over them), the crop after the subtitle (placed on
+        // the whole frame) and before the profile's own, which may scale.
+        const TPictureFilters &picture = options.Picture;
         if (burnSubtitle) {
-            QString graph = QStringLiteral("[0:v:0][0:i:%1]overlay").arg(Hex(subtitleId));
+            QString graph = picture.ScanFilter.isEmpty()
+                                ? QStringLiteral("[0:v:0]")
+                                : QStringLiteral("[0:v:0]%1[scan];[scan]").arg(picture.ScanFilter);
             if (scaledSubtitle)
-                graph = QStringLiteral("[0:i:%1]scale=%2[subtitle];[0:v:0][subtitle]overlay")
+                graph = QStringLiteral("[0:i:%1]scale=%2[subtitle];")
                             .arg(Hex(subtitleId),
-                                 QString(title.PictureSize).replace(QLatin1Char('x'), QLatin1Char(':')));
+                                 QString(title.PictureSize).replace(QLatin1Char('x'), QLatin1Char(':'))) +
+                        graph + QStringLiteral("[subtitle]overlay");
+            else
+                graph += QStringLiteral("[0:i:%1]overlay").arg(Hex(subtitleId));
+            if (!picture.CropFilter.isEmpty())
+                graph += QLatin1Char(',') + picture.CropFilter;
             const QString own = TakeVideoFilter(switches);
             if (!own.isEmpty())
                 graph += QLatin1Char(',') + own;
@@ -197,6 +208,11 @@ TArgumentList BuildDirectArguments(const TaskItem &item, const TaskItem &title, 
               << QStringLiteral("-map") << QStringLiteral("[picture]");
         } else {
             a << QStringLiteral("-map") << QStringLiteral("0:v:0");
+            if (!picture.IsEmpty()) {
+                QStringList chain{picture.ScanFilter, picture.CropFilter, TakeVideoFilter(switches)};
+                chain.removeAll(QString());
+                a << QStringLiteral("-vf") << chain.join(QLatin1Char(','));
+            }
         }
     }
     a << StreamMapArguments(plan, palette, canvas);

@@ -9,6 +9,7 @@
 // Everything here builds argument lists; nothing runs a process.
 
 #include "core/conversion/CommandLines.h"
+#include "core/conversion/PictureAnalysis.h"
 #include "core/conversion/Progress.h"
 #include "core/tasks/TaskItem.h"
 
@@ -62,6 +63,7 @@ struct TDirectArguments
     QString ChapterFile;      // a file with ChapterMetadata; empty: no chapter marks
     TProfileEffects Effects;
     QString FileTitle; // the output's own title (OutputTitle); empty: none
+    TPictureFilters Picture; // the deinterlacer, pulldown removal and crop chosen for the item
 };
 
 struct TArgumentList

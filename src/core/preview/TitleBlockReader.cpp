@@ -216,6 +216,52 @@ int RunTitleRead(int argc, char **argv, int fd, int errorFd)
     return TitleReadDone;
 }
 
+int RunTitleSample(int argc, char **argv, int fd, int errorFd)
+{
+    if (argc < 5)
+        return TitleReadUsage;
+    std::signal(SIGPIPE, SIG_IGN);
+    const auto say = [errorFd](const std::string &text) { WriteAll(errorFd, text.data(), text.size()); };
+    const int title = std::atoi(argv[1]), angle = std::atoi(argv[2]);
+    const long blocks = std::atol(argv[3]);
+    if (title < 1 || blocks < 1)
+        return TitleReadUsage;
+    std::uint8_t block[TTitleBlockReader::BlockSize];
+    // A padding pack: a pack header (the last real one's clock, so that the
+    // stream's clock never runs back) and one padding packet filling it.
+    std::uint8_t padding[TTitleBlockReader::BlockSize];
+    const std::uint8_t header[14] = {0, 0, 1, 0xba, 0x44, 0, 4, 0, 4, 1, 0x01, 0x89, 0xc3, 0xf8};
+    std::memcpy(padding, header, sizeof header);
+    const std::uint8_t packet[6] = {
+        0, 0, 1, 0xbe, (TTitleBlockReader::BlockSize - 20) >> 8, (TTitleBlockReader::BlockSize - 20) & 0xff};
+    std::memcpy(padding + 14, packet, sizeof packet);
+    std::memset(padding + 20, 0xff, sizeof padding - 20);
+    for (int k = 4; k < argc; ++k) {
+        TTitleBlockReader reader;
+        if (!reader.Open(argv[0], title, 0, std::atoll(argv[k]) / 1000.0, 0, angle)) {
+            say(std::string("title ") + argv[1] + " of " + argv[0] + " could not be played\n");
+            return TitleReadNotOpened;
+        }
+        TBlockPosition position;
+        long written = 0;
+        while (written < blocks && reader.Next(block, position)) {
+            if (block[0] == 0 && block[1] == 0 && block[2] == 1 && block[3] == 0xba)
+                std::memcpy(padding + 4, block + 4, 9);
+            if (!WriteAll(fd, block, sizeof block))
+                return TitleReadDone;
+            ++written;
+        }
+        if (reader.Failed()) {
+            say("the disc could be read no further than " + std::string(argv[k]) + " ms into the title\n");
+            return TitleReadBroken;
+        }
+        for (; written < blocks; ++written)
+            if (!WriteAll(fd, padding, sizeof padding))
+                return TitleReadDone;
+    }
+    return TitleReadDone;
+}
+
 long long BlockPts(const std::uint8_t *block, int &stream)
 {
     TPackPacket packet;

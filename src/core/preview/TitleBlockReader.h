@@ -99,6 +99,15 @@ enum TTitleReadStatus {
 };
 int RunTitleRead(int argc, char **argv, int fd, int errorFd);
 
+// The picture analysis's sampler:
+//   velmora-ripper --read-samples DEVICE TITLE ANGLE BLOCKS MILLISECONDS...
+// writes, for each moment of the title given (in milliseconds, in the order
+// given), exactly BLOCKS blocks of the title from that moment on to `fd`, as
+// one MPEG program stream: a sample that the title's end cuts short is
+// filled with padding packs, so that sample k lies at byte k * BLOCKS * 2048
+// of the stream. Exit status as for --read-title.
+int RunTitleSample(int argc, char **argv, int fd, int errorFd);
+
 // How far ahead of the first picture the sound may start and still be read:
 // less than a picture, so that the converter's cuts stay on their picture.
 constexpr long long LeadTolerancePts = 90 * 20;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/conversion/PictureFacts.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -77,4 +79,9 @@ struct TaskItem
     // AudioIndex and SubtitleIndex choose one each, as always.
     QList<int> AudioChoices;
     QList<int> SubtitleChoices;
+    // Titles only: what the picture analysis found (Analysed is false until it ran).
+    TPictureFacts Picture;
+    // How this item's picture is treated: by the analysis ("Auto") or as chosen.
+    TPictureChoice PictureChoice = TPictureChoice::Auto;
+    TCropChoice CropChoice;
 };
