@@ -621,7 +621,9 @@ void TBatchDriver::StartDirect()
     const bool asksAnalysis = b.Item.PictureChoice == TPictureChoice::Auto ||
                               b.Item.PictureChoice == TPictureChoice::RemovePulldown ||
                               b.Item.CropChoice.Mode == TCropChoice::Auto;
-    if (asksAnalysis && !m_effects.VideoDisabled && !b.Title.Picture.Analysed &&
+    // A picture copied as it is on the disc takes no filter: nothing to analyse.
+    const bool copiesPicture = CopiesVideo(SplitArguments(options.Text));
+    if (asksAnalysis && !m_effects.VideoDisabled && !copiesPicture && !b.Title.Picture.Analysed &&
         !m_pictures.contains(pictureKey)) {
         StartPictureAnalysis();
         return;
@@ -633,7 +635,7 @@ void TBatchDriver::StartDirect()
     direct.OutputExtension = m_request.OutputExtension;
     direct.DisplayAspect = SecondStageAspect(b.Title.AspectRatio, m_effects);
     direct.Effects = m_effects;
-    {
+    if (!copiesPicture) {
         TPictureFacts facts = b.Title.Picture.Analysed ? b.Title.Picture : m_pictures.value(pictureKey);
         if (facts.Width <= 0) { // a custom crop needs the frame's size even without an analysis
             const QStringList size = b.Title.PictureSize.split(QLatin1Char('x'));
@@ -696,7 +698,7 @@ void TBatchDriver::StartPictureAnalysis()
     auto cancel = std::make_shared<std::atomic_bool>(false);
     auto facts = std::make_shared<TPictureFacts>();
     m_analysisCancel = cancel;
-    m_phase = TPhase::Analysing;
+    EnterPhase(TPhase::Analysing);
     QThread *thread = QThread::create(
         [=] { *facts = AnalysePicture(tools, videoTs, title, angle, start, end, cancel.get()); });
     m_analysis = thread;
@@ -883,7 +885,7 @@ void TBatchDriver::CloseJobLog()
 void TBatchDriver::EnterPhase(TPhase phase)
 {
     m_phase = phase;
-    static const char *const Names[] = {"", "preliminary", "first", "second", "direct", "check"};
+    static const char *const Names[] = {"", "preliminary", "first", "second", "direct", "check", "analysis"};
     m_view.StageStarted(QLatin1String(Names[int(phase)]));
 }
 
