@@ -25,7 +25,7 @@
 
 namespace {
 constexpr int kClientWidth = 391;
-constexpr int kClientHeight = 546;
+constexpr int kClientHeight = 576; // with room for the first episode number
 
 template <typename W> W *Named(W *widget, const char *name)
 {
@@ -203,7 +203,6 @@ QWidget *TSettingForm::BuildGeneralPage()
     names->addRow(new QLabel(QStringLiteral("Conversion:"), page), cmbRoad);
     names->addRow(new QLabel(QStringLiteral("File Names:"), page), edtNameTemplate);
     names->addRow(QString(), labNameExample);
-    names->addRow(episodeRow);
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(12, 16, 12, 8);
@@ -217,6 +216,7 @@ QWidget *TSettingForm::BuildGeneralPage()
     column->addWidget(gpbOverWrite);
     column->addSpacing(8);
     column->addLayout(names);
+    column->addLayout(episodeRow);
     column->addStretch(1);
     return page;
 }
