@@ -1,13 +1,27 @@
 #include "core/dvd/TimestampJoin.h"
 
+#include <cstdlib>
+
 namespace {
 
 constexpr long long kWrap = 1LL << 33; // MPEG times count 33 bits of 90 kHz ticks
+// Within one clock a unit's start may miss the last one's end by part of a
+// frame: a film with soft pulldown has units whose ends are rounded to its
+// repeated fields (1501 ticks either way). Only a jump beyond a tenth of a
+// second is a new clock; moving such a unit would shake its pictures' times.
+constexpr long long kSameClock = 9000;
 
 long long Wrapped(long long ticks)
 {
     ticks %= kWrap;
     return ticks < 0 ? ticks + kWrap : ticks;
+}
+
+// A difference of two wrapped times, between -kWrap/2 and kWrap/2.
+long long Signed(long long ticks)
+{
+    ticks = Wrapped(ticks);
+    return ticks >= kWrap / 2 ? ticks - kWrap : ticks;
 }
 
 std::uint32_t U32(const std::uint8_t *p)
@@ -64,7 +78,7 @@ void TTimestampJoiner::Process(std::uint8_t *pack, std::size_t size)
         const std::size_t length = (std::size_t(pack[p + 4]) << 8) | pack[p + 5];
         if (id == 0xbf && p + 6 + 1 + 20 <= size && pack[p + 6] == 0x00) { // the presentation control data
             const long long start = U32(pack + p + 7 + 12), end = U32(pack + p + 7 + 16);
-            if (m_lastEnd >= 0 && Wrapped(start + m_offset) != m_lastEnd)
+            if (m_lastEnd >= 0 && std::llabs(Signed(Wrapped(start + m_offset) - m_lastEnd)) > kSameClock)
                 m_offset = m_lastEnd - start; // a new clock: this unit follows the last one
             if (end > start)
                 m_lastEnd = Wrapped(end + m_offset);
