@@ -1,10 +1,10 @@
 #include "terminal/RipCommand.h"
 
-#include "core/session/Session.h"
 #include "base/Helpers.h"
 #include "base/Preferences.h"
 #include "core/dvd/DiscImage.h"
 #include "core/profiles/ProfileFormat.h"
+#include "core/session/Session.h"
 #include "core/tasks/OutputFileName.h"
 #include "core/tasks/TitleParts.h"
 

@@ -237,12 +237,13 @@ private Q_SLOTS:
         }
         // The window's place and size follow the choices.
         const QByteArray saved = ReadBytes(Prefs());
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\[Main\\]\r\nVersion=2.0\r\nProfile=1\r\nOutput "
-                                                   "Path=/saved/here/\r\nWindow Geometry=-?\\d+ -?\\d+ 868 "
-                                                   "554\r\nWindow Maximized=0\r\n\\[Default\\]\r\nAsk=1\r\n$"))
-                     .match(QString::fromUtf8(saved))
-                     .hasMatch(),
-                 saved.constData());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\[Main\\]\r\nVersion=2.0\r\nProfile=1\r\nOutput "
+                                              "Path=/saved/here/\r\nWindow Geometry=-?\\d+ -?\\d+ 868 "
+                                              "554\r\nWindow Maximized=0\r\n\\[Default\\]\r\nAsk=1\r\n$"))
+                .match(QString::fromUtf8(saved))
+                .hasMatch(),
+            saved.constData());
         {
             TApp app(m_programDir, {});
             app.form.show();

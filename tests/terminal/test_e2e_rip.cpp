@@ -4,13 +4,13 @@
 // are checked with ffprobe (duration, codecs) and, for the audio track, by the
 // pitch of its test tone (the first stage's AVI keeps no language tags).
 
-#include "core/session/Session.h"
 #include "base/Helpers.h"
-#include "terminal/RipCommand.h"
 #include "core/profiles/ProfileFormat.h"
+#include "core/session/Session.h"
 #include "support/MediaProbe.h"
 #include "support/ShippedProfiles.h"
 #include "support/WorkFiles.h"
+#include "terminal/RipCommand.h"
 
 #include <gtest/gtest.h>
 

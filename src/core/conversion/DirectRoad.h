@@ -62,7 +62,7 @@ struct TDirectArguments
     QString DisplayAspect;    // SecondStageAspect's answer: empty when the profile decides
     QString ChapterFile;      // a file with ChapterMetadata; empty: no chapter marks
     TProfileEffects Effects;
-    QString FileTitle; // the output's own title (OutputTitle); empty: none
+    QString FileTitle;       // the output's own title (OutputTitle); empty: none
     TPictureFilters Picture; // the deinterlacer, pulldown removal and crop chosen for the item
 };
 
