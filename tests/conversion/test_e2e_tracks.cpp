@@ -9,6 +9,7 @@
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
+#include "support/QuietBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -392,24 +393,6 @@ TEST_F(TrackOutputs, TwoStageRoadPlaysTheChosenTrackAsLoudAsTheDisc)
 }
 
 // ---------------------------------------------------------------- the sound copied
-
-namespace {
-
-class QuietView : public TBatchView
-{
-public:
-    QStringList messages;
-    void ShowMessage(const QString &text, const QString &, TMessageKind) override { messages << text; }
-    bool AskYesNo(const QString &, const QString &) override { return true; }
-};
-
-class NoPower : public TPowerControl
-{
-public:
-    bool PowerOff() override { return false; }
-};
-
-} // namespace
 
 // "Copy (as on the disc)" on the Audio Codec row of an encoding profile:
 // the AC-3 and MPEG audio as they are, the LPCM lossless (FLAC in Matroska,

@@ -6,6 +6,7 @@
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/profiles/ProfileFormat.h"
 #include "support/MediaProbe.h"
+#include "support/QuietBatch.h"
 #include "support/WorkFiles.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +22,6 @@
 namespace {
 
 const QString Disc = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets/VIDEO_TS/");
-
-class QuietView : public TBatchView
-{
-public:
-    QStringList messages;
-    void ShowMessage(const QString &text, const QString &, TMessageKind) override { messages << text; }
-    bool AskYesNo(const QString &, const QString &) override { return true; }
-};
-
-class NoPower : public TPowerControl
-{
-public:
-    bool PowerOff() override { return false; }
-};
 
 double ProbeDuration(const QString &file, QString *streams)
 {
