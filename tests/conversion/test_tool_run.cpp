@@ -74,8 +74,10 @@ protected:
     QString Intermediate() const { return dir.path() + "/temp.avi"; }
     QStringList FirstStageArgs(const char *endpos = "2.000") const
     {
-        return {"dvd://1", "-dvd-device", "/media/My Disc/VIDEO_TS", "-ss", "0.000", "-endpos", endpos,
-                "-ovc",    "lavc",        "-o",                      Intermediate()};
+        return {"dvd://1", "-dvd-device", "/media/My Disc/VIDEO_TS",
+                "-ss",     "0.000",       "-endpos",
+                endpos,    "-ovc",        "lavc",
+                "-o",      Intermediate()};
     }
     QStringList SecondStageArgs() const
     {
@@ -210,6 +212,24 @@ TEST_F(ToolRunTest, FirstStageThatNeverExitsIsEndedAsFinished)
         ASSERT_FALSE(o.figures.isEmpty());
         EXPECT_EQ(o.figures.last().CurrentPercent, 50);
     }
+}
+
+// mencoder may stop short of the item's end (its clock counting film frames
+// at the video rate), then spin silently, deaf to SIGTERM: it is killed soon
+// and its file kept; the silence timeout would have failed the item.
+TEST_F(ToolRunTest, FirstStageSpinningShortOfTheEndIsEndedAsFinished)
+{
+    TScopedEnv env{{"FAKE_TOOL_HANG", "spin"}, {"FAKE_TOOL_STEPS", "40"}};
+    TFirstStageRun run(FakeMencoder, FirstStageArgs("30.000"), TStageContext{30, 750, 60, 0, 25});
+    run.SetSilenceTimeout(60000);
+    const Observed o = RunToEnd(run);
+    EXPECT_EQ(o.result.Outcome, TRunOutcome::Finished);
+    EXPECT_EQ(o.result.Detail, "read all of its input and went silent without exiting");
+    EXPECT_GE(o.ms, TFirstStageRun::SpinSilenceMs);
+    EXPECT_LT(o.ms, 20000);
+    EXPECT_TRUE(QFile::exists(Intermediate()));
+    ASSERT_FALSE(o.figures.isEmpty());
+    EXPECT_NEAR(o.figures.last().CurrentPercent, 40, 2); // about 80 % of the first stage's half
 }
 
 TEST_F(ToolRunTest, SilentToolIsEndedAsFailed)

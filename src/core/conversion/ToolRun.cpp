@@ -5,6 +5,7 @@
 #include "core/conversion/DirectRoad.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,6 +18,34 @@ namespace {
 constexpr int DefaultSilenceTimeoutMs = 120000;
 constexpr int DefaultProgressIntervalMs = 200;
 constexpr int QuitGraceMs = 3000; // how long a tool asked to quit may take before it is killed
+constexpr int SpinGraceMs = 1000; // the same for a tool found spinning: it is known deaf to SIGTERM
+constexpr int SpinCheckMs = 500;
+
+// The bytes process `pid` has read so far; -1 when not known.
+qint64 BytesRead(qint64 pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// The processor time process `pid` has used (user and system), in clock ticks; -1 when not known.
+qint64 ProcessorTicks(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The command name in parentheses may hold blanks: the fields follow its last ')'.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return fields.at(11).toLongLong() + fields.at(12).toLongLong(); // utime, stime
+}
 } // namespace
 
 TToolRun::TToolRun(const QString &program, const QStringList &arguments, QObject *parent)
@@ -49,6 +78,8 @@ void TToolRun::Setup()
         SignalGroup(SIGKILL);
         m_process.kill();
     });
+    m_spinCheck.setInterval(SpinCheckMs);
+    connect(&m_spinCheck, &QTimer::timeout, this, &TToolRun::CheckSpin);
 }
 
 TToolRun::~TToolRun()
@@ -76,6 +107,41 @@ void TToolRun::SetProgressInterval(int milliseconds)
     m_throttle.setInterval(milliseconds);
 }
 
+void TToolRun::SetSpinTimeout(int milliseconds)
+{
+    m_spinTimeoutMs = milliseconds;
+}
+
+void TToolRun::CheckSpin()
+{
+    const qint64 pid = m_process.processId();
+    if (m_finished || m_endedAsFinished || m_cancelled || pid <= 0)
+        return;
+    const qint64 read = BytesRead(pid);
+    const qint64 cpu = ProcessorTicks(pid);
+    if (read < 0 || cpu < 0)
+        return;
+    if (read != m_lastRead || m_cpuAtActivity < 0) {
+        m_lastRead = read;
+        m_cpuAtActivity = cpu;
+        m_sinceActivity.restart();
+        return;
+    }
+    const qint64 quiet = m_sinceActivity.elapsed();
+    if (quiet < m_spinTimeoutMs)
+        return;
+    // Busy for a good part of the quiet time (the machine may be shared): it
+    // spins rather than waits.
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    const double busyMs = double(cpu - m_cpuAtActivity) * 1000 / (ticksPerSecond > 0 ? ticksPerSecond : 100);
+    if (busyMs * 4 >= quiet) {
+        EndAsFinished(QStringLiteral("read all of its input and went silent without exiting"), SpinGraceMs);
+        return;
+    }
+    m_sinceActivity.restart();
+    m_cpuAtActivity = cpu;
+}
+
 void TToolRun::Start()
 {
     if (m_running || m_finished)
@@ -83,6 +149,11 @@ void TToolRun::Start()
     m_running = true;
     if (m_silence.interval() > 0)
         m_silence.start();
+    if (m_spinTimeoutMs > 0) {
+        m_lastRead = -1;
+        m_cpuAtActivity = -1;
+        m_spinCheck.start();
+    }
     BeforeStart();
     m_process.start(m_program, m_arguments, QIODevice::ReadOnly);
 }
@@ -142,7 +213,7 @@ void TToolRun::SignalPending()
     Q_EMIT progressChanged(m_lastSignalled);
 }
 
-void TToolRun::EndAsFinished(const QString &detail)
+void TToolRun::EndAsFinished(const QString &detail, int graceMs)
 {
     if (m_finished || m_endedAsFinished || m_cancelled)
         return;
@@ -150,7 +221,7 @@ void TToolRun::EndAsFinished(const QString &detail)
     m_endDetail = detail;
     SignalGroup(SIGTERM);
     m_process.terminate();
-    m_killTimer.start();
+    m_killTimer.start(graceMs >= 0 ? graceMs : QuitGraceMs);
 }
 
 void TToolRun::OnReadyRead()
@@ -161,6 +232,7 @@ void TToolRun::OnReadyRead()
             break;
         if (m_log)
             m_log->write(chunk);
+        m_cpuAtActivity = -1; // printing is no spin: the next check starts counting again
         m_outputTail += chunk;
         if (m_outputTail.size() > 16384)
             m_outputTail.remove(0, m_outputTail.size() - 8192);
@@ -203,6 +275,7 @@ void TToolRun::Conclude()
     m_running = false;
     m_silence.stop();
     m_killTimer.stop();
+    m_spinCheck.stop();
     m_throttle.stop();
     SignalPending();
     m_throttle.stop();
@@ -279,6 +352,10 @@ TFirstStageRun::TFirstStageRun(const QString &program, const QStringList &argume
                                const TStageContext &context, QObject *parent)
     : TToolRun(program, arguments, parent), m_context(context)
 {
+    // Where mencoder's clock runs slower than the disc's (film frames counted
+    // at the video rate) it reaches the title's end short of the item's end
+    // and may spin there: the end guard below cannot see that.
+    SetSpinTimeout(SpinSilenceMs);
     m_endGuard.setSingleShot(true);
     connect(&m_endGuard, &QTimer::timeout, this, [this] {
         EndAsFinished(m_summarySeen ? QStringLiteral("did not exit after its closing summary")

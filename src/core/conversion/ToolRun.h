@@ -59,6 +59,14 @@ public:
     // Default 120 s. A run without a progress of its own has this long in all.
     void SetSilenceTimeout(int milliseconds);
     void SetProgressInterval(int milliseconds);
+    // A tool that has printed nothing and read nothing for this long while
+    // it keeps the processor busy has read all of its input and spins
+    // instead of exiting (mencoder at the end of some titles, deaf to
+    // SIGTERM): it is asked to quit, killed after a short grace, and the run
+    // counts as finished (its output is checked after). A tool that waits
+    // (on a slow disc) is not busy and is left to the silence timeout.
+    // 0 (the default) switches the guard off.
+    void SetSpinTimeout(int milliseconds);
 
     // Starts the child; `started` or a `finished` with LaunchFailed follows
     // from the event loop.
@@ -105,7 +113,7 @@ protected:
     // Ends a tool that has done its work but does not exit: it is asked to
     // quit (SIGTERM), killed when it does not within a grace period, and the
     // run counts as finished.
-    void EndAsFinished(const QString &detail);
+    void EndAsFinished(const QString &detail, int graceMs = -1);
 
 private:
     void Setup();
@@ -116,6 +124,7 @@ private:
     void SignalPending();
     void Conclude(); // the one place that maps how the child ended to the outcome
     void SignalGroup(int signal);
+    void CheckSpin();
 
     QString m_program;
     QStringList m_arguments;
@@ -123,6 +132,11 @@ private:
     QTimer m_silence;
     QTimer m_throttle;
     QTimer m_killTimer;
+    QTimer m_spinCheck;
+    int m_spinTimeoutMs = 0;
+    QElapsedTimer m_sinceActivity; // since the tool last printed or read
+    qint64 m_lastRead = -1;        // its bytes read so far (/proc), -1: not known yet
+    qint64 m_cpuAtActivity = -1;   // its processor time then, in clock ticks
     bool m_running = false;
     bool m_finished = false;
     bool m_cancelled = false;
@@ -156,7 +170,8 @@ protected:
 // the batch. Debian's mencoder 1.5 may not exit when the span ends exactly at
 // the end of the title: once it has printed its closing summary and not
 // exited within two seconds, or once it has reached the end of the item and
-// stayed silent for three, it is ended and the stage counts as finished.
+// stayed silent for three, it is ended and the stage counts as finished;
+// so is one that spins silently anywhere, reading nothing, for five.
 class TFirstStageRun : public TToolRun
 {
     Q_OBJECT
@@ -164,6 +179,7 @@ public:
     static constexpr int SkippedChunks = 20;
     static constexpr int SummaryGraceMs = 2000;
     static constexpr int AtEndSilenceMs = 3000;
+    static constexpr int SpinSilenceMs = 5000;
 
     TFirstStageRun(const QString &program, const QStringList &arguments, const TStageContext &context,
                    QObject *parent = nullptr);
