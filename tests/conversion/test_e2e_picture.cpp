@@ -128,9 +128,11 @@ protected:
         ASSERT_TRUE(m_out.isValid() && m_work.isValid());
     }
 
-    // The disc's title converted on the direct road with the default H.264
-    // profile (2000 kbit/s, the source's size and rate); the file written.
-    QString Convert(const QString &disc, const QStringList &more = {})
+    // The disc's title converted on the direct road (or `road`) with the
+    // default H.264 profile (2000 kbit/s, the source's size and rate); the
+    // file written.
+    QString Convert(const QString &disc, const QStringList &more = {},
+                    const QString &road = QStringLiteral("direct"))
     {
         QDir(m_out.path()).removeRecursively();
         QDir().mkpath(m_out.path());
@@ -139,8 +141,7 @@ protected:
         p.start(kProgram,
                 QStringList{QStringLiteral("--rip"), kPictures + disc, QStringLiteral("--output"),
                             m_out.path(), QStringLiteral("--work"), m_work.path(), QStringLiteral("--road"),
-                            QStringLiteral("direct"), QStringLiteral("--profile"),
-                            QStringLiteral("Any device - MP4 H.264 AAC")} +
+                            road, QStringLiteral("--profile"), QStringLiteral("Any device - MP4 H.264 AAC")} +
                     more);
         EXPECT_TRUE(p.waitForFinished(600000));
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
@@ -154,44 +155,62 @@ protected:
 
 } // namespace
 
-// Each kind of disc comes out as clean progressive pictures of its own shape,
-// like the master frame for frame.
+// What each kind of disc must come out as: clean progressive pictures of
+// its own shape, like the master frame for frame.
+struct TPictureCase
+{
+    const char *disc;
+    int frames;
+    double rate;
+    int width, height;
+    double aspect;
+    double ssim; // the least SSIM against the master
+};
+
+const TPictureCase kPictureCases[] = {
+    {"pulldown_burnt", 96, 24000.0 / 1001, 720, 480, 16.0 / 9, 0.95},
+    {"pulldown_soft", 96, 24000.0 / 1001, 720, 480, 16.0 / 9, 0.95},
+    // Video keeps every field as a frame: the master's 50 moments a second.
+    {"interlaced_pal", 200, 50, 720, 576, 16.0 / 9, 0.93},
+    {"letterbox_pal", 150, 25, 720, 428, 1024.0 / 428, 0.95},
+    {"pillarbox_pal", 75, 25, 540, 576, 4.0 / 3, 0.95},
+    {"progressive_pal", 100, 25, 720, 576, 16.0 / 9, 0.95},
+};
+
+void ExpectCleanAgainstMaster(const QString &file, const TPictureCase &c, double ssimLoss)
+{
+    ASSERT_FALSE(file.isEmpty());
+    const TVideo v = ProbeVideo(file);
+    EXPECT_NEAR(v.Frames, c.frames, 2) << "frames";
+    EXPECT_NEAR(v.Rate, c.rate, 0.01) << "frame rate";
+    EXPECT_EQ(v.Width, c.width);
+    EXPECT_EQ(v.Height, c.height);
+    EXPECT_NEAR(media::DisplayAspect(file), c.aspect, c.aspect / 100) << "display aspect";
+    EXPECT_LE(CombedFrames(file), c.frames / 50) << "combed frames left";
+    const QString master = kPictures + c.disc + QStringLiteral(".master.mkv");
+    EXPECT_GE(Likeness(file, master, c.width, c.height), c.ssim - ssimLoss) << "SSIM against the master";
+    if (QByteArray(c.disc) != "progressive_pal") { // its pan has dark corners
+        EXPECT_EQ(PictureArea(file), QStringLiteral("%1:%2").arg(c.width).arg(c.height)) << "black rows left";
+    }
+}
+
 TEST_F(PictureOutput, EachKindComesOutCleanAgainstItsMaster)
 {
-    const struct
-    {
-        const char *disc;
-        int frames;
-        double rate;
-        int width, height;
-        double aspect;
-        double ssim; // the least SSIM against the master
-    } cases[] = {
-        {"pulldown_burnt", 96, 24000.0 / 1001, 720, 480, 16.0 / 9, 0.95},
-        {"pulldown_soft", 96, 24000.0 / 1001, 720, 480, 16.0 / 9, 0.95},
-        // Video keeps every field as a frame: the master's 50 moments a second.
-        {"interlaced_pal", 200, 50, 720, 576, 16.0 / 9, 0.93},
-        {"letterbox_pal", 150, 25, 720, 428, 1024.0 / 428, 0.95},
-        {"pillarbox_pal", 75, 25, 540, 576, 4.0 / 3, 0.95},
-        {"progressive_pal", 100, 25, 720, 576, 16.0 / 9, 0.95},
-    };
-    for (const auto &c : cases) {
+    for (const TPictureCase &c : kPictureCases) {
         SCOPED_TRACE(c.disc);
-        const QString file = Convert(QLatin1String(c.disc));
-        ASSERT_FALSE(file.isEmpty());
-        const TVideo v = ProbeVideo(file);
-        EXPECT_NEAR(v.Frames, c.frames, 2) << "frames";
-        EXPECT_NEAR(v.Rate, c.rate, 0.01) << "frame rate";
-        EXPECT_EQ(v.Width, c.width);
-        EXPECT_EQ(v.Height, c.height);
-        EXPECT_NEAR(media::DisplayAspect(file), c.aspect, c.aspect / 100) << "display aspect";
-        EXPECT_LE(CombedFrames(file), c.frames / 50) << "combed frames left";
-        const QString master = kPictures + c.disc + QStringLiteral(".master.mkv");
-        EXPECT_GE(Likeness(file, master, c.width, c.height), c.ssim) << "SSIM against the master";
-        if (QByteArray(c.disc) != "progressive_pal") { // its pan has dark corners
-            EXPECT_EQ(PictureArea(file), QStringLiteral("%1:%2").arg(c.width).arg(c.height))
-                << "black rows left";
-        }
+        ExpectCleanAgainstMaster(Convert(QLatin1String(c.disc)), c, 0);
+    }
+}
+
+// The two-stage road makes the same decisions: its first stage keeps the
+// fields apart (and reads a soft-pulldown film at its own rate, where it
+// used to stop short of the end and fail the item), its second stage
+// filters. Its intermediate encode costs a little likeness.
+TEST_F(PictureOutput, TwoStageRoadComesOutCleanAgainstTheMaster)
+{
+    for (const TPictureCase &c : kPictureCases) {
+        SCOPED_TRACE(c.disc);
+        ExpectCleanAgainstMaster(Convert(QLatin1String(c.disc), {}, QStringLiteral("two-stage")), c, 0.03);
     }
 }
 

@@ -229,6 +229,50 @@ TEST(PictureFilters, ChosenFromTheAnalysisAndTheChoices)
     }
 }
 
+// The two-stage road filters in its second stage; its first keeps the
+// fields apart for a field filter and reads a soft-pulldown film at its own
+// rate, whatever is chosen; a progressive picture changes nothing.
+TEST(PictureFilters, FirstStageKeepsWhatTheSecondNeeds)
+{
+    const QString encoder = " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=2000:mbd=2:autoaspect -oac mp3lame";
+    const QString fields =
+        " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=2000:mbd=2:autoaspect:ildct:ilme -oac mp3lame";
+    auto facts = [](TScanType scan, double softShare = 0) {
+        TPictureFacts f;
+        f.Analysed = true;
+        f.Width = 720;
+        f.Height = 480;
+        f.Scan = scan;
+        f.SoftPulldownShare = softShare;
+        return f;
+    };
+    const struct
+    {
+        const char *name;
+        TPictureFacts facts;
+        TPictureChoice choice;
+        QString options;
+    } cases[] = {
+        {"progressive", facts(TScanType::Progressive), TPictureChoice::Auto, encoder},
+        {"not analysed", TPictureFacts(), TPictureChoice::Auto, encoder},
+        {"interlaced", facts(TScanType::Interlaced), TPictureChoice::Auto, fields},
+        {"interlaced left as is", facts(TScanType::Interlaced), TPictureChoice::LeaveAsIs, encoder},
+        {"burnt-in pulldown", facts(TScanType::Telecine), TPictureChoice::Auto, fields},
+        {"soft pulldown", facts(TScanType::SoftPulldown), TPictureChoice::Auto,
+         encoder + " -ofps 24000/1001"},
+        {"soft pulldown left as is", facts(TScanType::SoftPulldown), TPictureChoice::LeaveAsIs,
+         encoder + " -ofps 24000/1001"},
+        {"mostly soft pulldown", facts(TScanType::Mixed, 0.6), TPictureChoice::Auto,
+         encoder + " -ofps 24000/1001"},
+        {"mixed, little soft pulldown", facts(TScanType::Mixed, 0.2), TPictureChoice::Auto, fields},
+    };
+    for (const auto &c : cases) {
+        const TPictureFilters filters =
+            ChoosePictureFilters(c.facts, c.choice, TCropChoice(), TProfileEffects(), "", true, "16:9");
+        EXPECT_EQ(FirstStagePictureOptions(encoder, c.facts, filters), c.options) << c.name;
+    }
+}
+
 TEST(PictureFilters, CommandLineChoicesParsed)
 {
     TPictureChoice p;

@@ -77,6 +77,17 @@ QString StageFailure(const QString &stage, const TRunResult &result, const QStri
     return stage + result.Detail + (cause.isEmpty() ? QString() : QStringLiteral(": ") + cause);
 }
 
+// What the two-stage road cannot do for the picture as the direct road would,
+// as a line for the hint; empty when nothing.
+QString TwoStagePictureHint(const TPictureFacts &facts, TPictureChoice choice)
+{
+    if (MostlySoftPulldown(facts) && choice != TPictureChoice::Auto &&
+        choice != TPictureChoice::RemovePulldown)
+        return QStringLiteral("\nThe first stage writes each film frame once (23.976 fps): it cannot keep "
+                              "the repeated fields of a film stored with soft pulldown.");
+    return QString();
+}
+
 bool IsNonEmptyFile(const QString &path)
 {
     const QFileInfo info(path);
@@ -365,6 +376,8 @@ void TBatchDriver::NextItem()
         m_wantedPath = m_outputPath;
         m_toolLines.clear();
         m_partialPath.clear();
+        m_pictureAspect.clear();
+        m_picture = TPictureFilters();
         const QString refusal = RefusalBeforeStart();
         if (!refusal.isEmpty()) {
             FailItem(refusal, TJobStatus::Refused);
@@ -418,10 +431,7 @@ void TBatchDriver::NextItem()
                                 m_request.ProfilePath));
         }
         Q_EMIT itemStarted(m_index, m_outputPath);
-        if (TakesDirectRoad(m_request, m_index))
-            StartDirect();
-        else
-            StartPreliminary();
+        StartRoad();
         return;
     }
 }
@@ -490,8 +500,16 @@ QString TBatchDriver::RefusalBeforeStart()
 void TBatchDriver::StartFirstStage()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
+    const TBuildResult converter = BuildConverterOptions(m_request.ProfilePath, m_request.GridText);
+    if (!converter.Ok()) {
+        FailItem(converter.Error);
+        return;
+    }
+    // The second stage filters the picture; the first keeps what it needs.
+    m_picture = ChoosePicture(converter.Text);
+    const QString encoderOptions = FirstStagePictureOptions(m_encoderOptions, PictureFacts(), m_picture);
     const TBuildResult args =
-        BuildFirstStageArguments(b.Item, b.Title, m_encoderOptions, m_runDir, m_request.VideoTsPath,
+        BuildFirstStageArguments(b.Item, b.Title, encoderOptions, m_runDir, m_request.VideoTsPath,
                                  m_mencSettings, m_request.FrameRate);
     if (!args.Ok()) {
         FailItem(args.Error);
@@ -503,7 +521,8 @@ void TBatchDriver::StartFirstStage()
     auto *run = new TFirstStageRun(m_request.FirstStageTool, args.Arguments, context, this);
     StartRun(run, &TBatchDriver::OnFirstStageFinished,
              ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
-                            m_outputPath));
+                            m_outputPath) +
+                 TwoStagePictureHint(PictureFacts(), b.Item.PictureChoice));
 }
 
 void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
@@ -578,9 +597,28 @@ void TBatchDriver::StartSecondStage()
         FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
         return;
     }
-    const TBuildResult args = BuildSecondStageArguments(
-        options.Text, m_runDir, m_partialPath, m_span,
-        TwoStageAspect(b.Title.AspectRatio, m_effects, m_mencSettings), m_chapterFile);
+    // The picture's filters first, then the profile's own, in one chain.
+    QString converterOptions = options.Text;
+    if (!m_picture.IsEmpty()) {
+        QStringList switches = SplitArguments(options.Text);
+        QStringList chain{m_picture.ScanFilter, m_picture.CropFilter};
+        for (int i = 0; i + 1 < switches.size();) {
+            if (switches.at(i) == QLatin1String("-vf") || switches.at(i) == QLatin1String("-filter:v")) {
+                chain << switches.at(i + 1);
+                switches.remove(i, 2);
+            } else {
+                ++i;
+            }
+        }
+        chain.removeAll(QString());
+        switches << QStringLiteral("-vf") << chain.join(QLatin1Char(','));
+        converterOptions = CommandText(switches);
+    }
+    const QString aspect = m_pictureAspect.isEmpty()
+                               ? TwoStageAspect(b.Title.AspectRatio, m_effects, m_mencSettings)
+                               : m_pictureAspect;
+    const TBuildResult args =
+        BuildSecondStageArguments(converterOptions, m_runDir, m_partialPath, m_span, aspect, m_chapterFile);
     if (!args.Ok()) {
         FailItem(args.Error);
         return;
@@ -616,18 +654,6 @@ void TBatchDriver::StartDirect()
         FailItem(options.Error);
         return;
     }
-    const QString pictureKey =
-        QStringLiteral("%1:%2:%3").arg(b.Title.Number).arg(m_span.Start).arg(m_span.End);
-    const bool asksAnalysis = b.Item.PictureChoice == TPictureChoice::Auto ||
-                              b.Item.PictureChoice == TPictureChoice::RemovePulldown ||
-                              b.Item.CropChoice.Mode == TCropChoice::Auto;
-    // A picture copied as it is on the disc takes no filter: nothing to analyse.
-    const bool copiesPicture = CopiesVideo(SplitArguments(options.Text));
-    if (asksAnalysis && !m_effects.VideoDisabled && !copiesPicture && !b.Title.Picture.Analysed &&
-        !m_pictures.contains(pictureKey)) {
-        StartPictureAnalysis();
-        return;
-    }
     const TDirectRead read = PlanDirectRead(b.Item, b.Title, m_span);
     TDirectArguments direct;
     direct.ConverterOptions = options.Text;
@@ -635,28 +661,9 @@ void TBatchDriver::StartDirect()
     direct.OutputExtension = m_request.OutputExtension;
     direct.DisplayAspect = SecondStageAspect(b.Title.AspectRatio, m_effects);
     direct.Effects = m_effects;
-    if (!copiesPicture) {
-        TPictureFacts facts = b.Title.Picture.Analysed ? b.Title.Picture : m_pictures.value(pictureKey);
-        if (facts.Width <= 0) { // a custom crop needs the frame's size even without an analysis
-            const QStringList size = b.Title.PictureSize.split(QLatin1Char('x'));
-            facts.Width = size.size() == 2 ? size.at(0).toInt() : 0;
-            facts.Height = size.size() == 2 ? size.at(1).toInt() : 0;
-        }
-        const QStringList switches = SplitArguments(options.Text);
-        QString profileFilter;
-        bool keepsRate = true;
-        for (int i = 0; i + 1 < switches.size(); ++i) {
-            if (switches.at(i) == QLatin1String("-vf") || switches.at(i) == QLatin1String("-filter:v"))
-                profileFilter += switches.at(i + 1);
-            if (switches.at(i) == QLatin1String("-r") && !switches.at(i + 1).isEmpty())
-                keepsRate = false;
-        }
-        direct.Picture = ChoosePictureFilters(facts, b.Item.PictureChoice, b.Item.CropChoice, m_effects,
-                                              profileFilter, keepsRate, b.Title.AspectRatio);
-        m_pictureAspect = direct.Picture.CropFilter.isEmpty() ? QString() : direct.Picture.DisplayAspect;
-        if (!direct.Picture.CropFilter.isEmpty())
-            direct.DisplayAspect = direct.Picture.DisplayAspect;
-    }
+    direct.Picture = ChoosePicture(options.Text);
+    if (!direct.Picture.CropFilter.isEmpty())
+        direct.DisplayAspect = direct.Picture.DisplayAspect;
     direct.FileTitle = OutputTitle(m_request.VolumeName, b.Item, b.Title);
     if (!WriteChapterMarks(m_runDir, read.WholeTitle ? b.Title : TaskItem(), m_chapterFile)) {
         FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
@@ -684,10 +691,77 @@ void TBatchDriver::StartDirect()
     StartRun(run, &TBatchDriver::OnSecondStageFinished, hint);
 }
 
+QString TBatchDriver::PictureKey() const
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    return QStringLiteral("%1:%2:%3").arg(b.Title.Number).arg(m_span.Start).arg(m_span.End);
+}
+
+void TBatchDriver::StartRoad()
+{
+    const bool direct = TakesDirectRoad(m_request, m_index);
+    const TBatchItem &b = m_request.Items.at(m_index);
+    const TBuildResult options = BuildConverterOptions(m_request.ProfilePath, m_request.GridText);
+    // The two-stage road always looks: a film stored with soft pulldown must
+    // be read at its own rate there, whatever is chosen for the picture.
+    const bool asksAnalysis = !direct || b.Item.PictureChoice == TPictureChoice::Auto ||
+                              b.Item.PictureChoice == TPictureChoice::RemovePulldown ||
+                              b.Item.CropChoice.Mode == TCropChoice::Auto;
+    // A picture copied as it is on the disc takes no filter: nothing to analyse.
+    const bool copiesPicture = options.Ok() && CopiesVideo(SplitArguments(options.Text));
+    if (m_spanOk && options.Ok() && asksAnalysis && !m_effects.VideoDisabled && !copiesPicture &&
+        !m_request.ReaderProgram.isEmpty() && !b.Title.Picture.Analysed &&
+        !m_pictures.contains(PictureKey())) {
+        StartPictureAnalysis();
+        return;
+    }
+    if (direct)
+        StartDirect();
+    else
+        StartPreliminary();
+}
+
+TPictureFacts TBatchDriver::PictureFacts() const
+{
+    const TBatchItem &b = m_request.Items.at(m_index);
+    TPictureFacts facts = b.Title.Picture.Analysed ? b.Title.Picture : m_pictures.value(PictureKey());
+    if (facts.Width <= 0) { // a custom crop needs the frame's size even without an analysis
+        const QStringList size = b.Title.PictureSize.split(QLatin1Char('x'));
+        facts.Width = size.size() == 2 ? size.at(0).toInt() : 0;
+        facts.Height = size.size() == 2 ? size.at(1).toInt() : 0;
+    }
+    return facts;
+}
+
+TPictureFilters TBatchDriver::ChoosePicture(const QString &converterOptions)
+{
+    m_pictureAspect.clear();
+    const QStringList switches = SplitArguments(converterOptions);
+    if (CopiesVideo(switches))
+        return TPictureFilters();
+    const TBatchItem &b = m_request.Items.at(m_index);
+    QString profileFilter;
+    bool keepsRate = true;
+    for (int i = 0; i + 1 < switches.size(); ++i) {
+        if (switches.at(i) == QLatin1String("-vf") || switches.at(i) == QLatin1String("-filter:v"))
+            profileFilter += switches.at(i + 1);
+        if (switches.at(i) == QLatin1String("-r") && !switches.at(i + 1).isEmpty())
+            keepsRate = false;
+    }
+    const TPictureFilters picture =
+        ChoosePictureFilters(PictureFacts(), b.Item.PictureChoice, b.Item.CropChoice, m_effects,
+                             profileFilter, keepsRate, b.Title.AspectRatio);
+    if (!picture.CropFilter.isEmpty())
+        m_pictureAspect = picture.DisplayAspect;
+    if (!picture.Note.isEmpty())
+        m_log.Note(QStringLiteral("picture: ") + picture.Note);
+    return picture;
+}
+
 void TBatchDriver::StartPictureAnalysis()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
-    const QString key = QStringLiteral("%1:%2:%3").arg(b.Title.Number).arg(m_span.Start).arg(m_span.End);
+    const QString key = PictureKey();
     TAnalysisTools tools;
     tools.Reader = m_request.ReaderProgram;
     tools.Ffmpeg = m_request.SecondStageTool;
@@ -714,7 +788,9 @@ void TBatchDriver::StartPictureAnalysis()
         }
         // An analysis that could not be made leaves the picture as it is.
         m_pictures.insert(key, *facts);
-        StartDirect();
+        m_log.Note(QStringLiteral("picture analysis: ") +
+                   (facts->Analysed ? PictureSummary(*facts) : facts->Error));
+        StartRoad();
     });
     thread->start();
     m_view.ShowHint(QStringLiteral("Analysing the picture of %1 ...").arg(b.Item.DisplayName));
@@ -780,10 +856,10 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
     expected.Video = !m_effects.VideoDisabled;
     expected.Audio = !m_effects.AudioDisabled;
     const QString &titleAspect = m_request.Items.at(m_index).Title.AspectRatio;
-    expected.Aspect = !TakesDirectRoad(m_request, m_index)
+    expected.Aspect = !m_pictureAspect.isEmpty() ? m_pictureAspect
+                      : !TakesDirectRoad(m_request, m_index)
                           ? TwoStageAspect(titleAspect, m_effects, m_mencSettings)
-                      : m_pictureAspect.isEmpty() ? SecondStageAspect(titleAspect, m_effects)
-                                                  : m_pictureAspect;
+                          : SecondStageAspect(titleAspect, m_effects);
     const QString problem = CheckOutput(probed, expected);
     if (problem.isEmpty()) {
         const QString why = PlaceOutput(m_mayReplace);

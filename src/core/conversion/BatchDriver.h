@@ -258,9 +258,18 @@ private:
     enum class TPhase { None, Preliminary, FirstStage, SecondStage, Direct, Checking, Analysing };
 
     void NextItem();
+    // The current item's road, after its picture analysis when it needs one.
+    void StartRoad();
+    // "title:start:end", the current item's stretch of its title.
+    QString PictureKey() const;
+    // What is known of the current item's picture (its frame size at least).
+    TPictureFacts PictureFacts() const;
+    // The filters for the current item's picture under these converter
+    // options and the item's choices; sets m_pictureAspect.
+    TPictureFilters ChoosePicture(const QString &converterOptions);
     void StartPreliminary();
     // The picture analysis of the current item, in a thread of its own (it
-    // waits on its tools); StartDirect again when it is done.
+    // waits on its tools); StartRoad again when it is done.
     void StartPictureAnalysis();
     void OnPreliminaryFinished();
     void StartFirstStage();
@@ -343,5 +352,6 @@ private:
     QPointer<QThread> m_analysis;
     std::shared_ptr<std::atomic_bool> m_analysisCancel;
     QHash<QString, TPictureFacts> m_pictures;
-    QString m_pictureAspect; // the cropped picture's display aspect on the direct road; empty: not cropped
+    QString m_pictureAspect;   // the cropped picture's display aspect; empty: not cropped
+    TPictureFilters m_picture; // the two-stage road's picture filters for the current item
 };

@@ -521,6 +521,28 @@ TPictureFilters ChoosePictureFilters(const TPictureFacts &facts, TPictureChoice 
     return result;
 }
 
+bool MostlySoftPulldown(const TPictureFacts &facts)
+{
+    return facts.Analysed && (facts.Scan == TScanType::SoftPulldown ||
+                              (facts.Scan == TScanType::Mixed && facts.SoftPulldownShare >= 0.5));
+}
+
+QString FirstStagePictureOptions(const QString &encoderOptions, const TPictureFacts &facts,
+                                 const TPictureFilters &filters)
+{
+    QString options = encoderOptions;
+    const QString &scan = filters.ScanFilter;
+    const bool takesFieldsApart = scan.contains(QLatin1String("bwdif")) ||
+                                  scan.contains(QLatin1String("fieldmatch")) ||
+                                  scan.contains(QLatin1String("yadif"));
+    const QString lavc = QStringLiteral(":autoaspect");
+    if (takesFieldsApart && options.contains(lavc))
+        options.replace(lavc, lavc + QStringLiteral(":ildct:ilme"));
+    if (MostlySoftPulldown(facts))
+        options += QStringLiteral(" -ofps 24000/1001");
+    return options;
+}
+
 bool ParsePictureChoice(const QString &text, TPictureChoice &choice)
 {
     const QString t = text.trimmed().toLower();

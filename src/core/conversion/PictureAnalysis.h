@@ -109,6 +109,23 @@ TPictureFilters ChoosePictureFilters(const TPictureFacts &facts, TPictureChoice 
                                      const QString &profileFilter, bool keepsRate,
                                      const QString &titleAspect);
 
+// The two-stage road filters the picture in its second stage, with the
+// filters above: mencoder's own cannot give every field of interlaced video
+// a frame in an encode, and its inverse telecine loses film frames where
+// ffmpeg's field matching keeps them all. What the first stage must do for
+// them is in its encoder options (`encoderOptions`, mencoder's): pictures
+// whose fields the second stage takes apart are coded field by field
+// ("ildct:ilme"), so that its lossy coding does not blend them; and a film
+// stored with soft pulldown is read at its own rate ("-ofps 24000/1001"):
+// mencoder writes each stored frame once, whatever is chosen, and only that
+// rate gives them their times (it would otherwise count them at the video
+// rate, end short of the item and stop there).
+QString FirstStagePictureOptions(const QString &encoderOptions, const TPictureFacts &facts,
+                                 const TPictureFilters &filters);
+
+// Whether a film stored with soft pulldown is the greater part of the picture.
+bool MostlySoftPulldown(const TPictureFacts &facts);
+
 // "auto", "on", "off", "pulldown" (--deinterlace) into a choice; false for other text.
 bool ParsePictureChoice(const QString &text, TPictureChoice &choice);
 // "auto", "none" or "T:B:L:R" (--crop, even numbers) into a choice; false for other text.
