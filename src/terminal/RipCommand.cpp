@@ -172,9 +172,10 @@ QString RipUsage()
         "             disc (default: the Settings number)\n"
         "  --json     progress and results as one JSON object per line on standard output\n"
         "             (events item, progress, message and end)\n"
-        "  --deinterlace  the picture (direct road): auto follows the picture analysis (default);\n"
-        "             on deinterlaces; pulldown removes a film's pulldown; off leaves it as it is\n"
-        "  --crop     the black bars (direct road): auto takes off those the analysis finds\n"
+        "  --deinterlace  the picture: auto follows the profile's Deinterlace row, whose Auto\n"
+        "             follows the picture analysis (default); on deinterlaces; pulldown removes\n"
+        "             a film's pulldown; off leaves it as it is\n"
+        "  --crop     the black bars: auto takes off those the analysis finds\n"
         "             (default); none keeps the whole frame; T:B:L:R takes off so many lines\n"
         "             (top, bottom) and columns (left, right), even numbers\n");
 }

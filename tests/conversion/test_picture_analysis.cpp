@@ -8,11 +8,15 @@
 #include "core/conversion/CommandLines.h"
 #include "core/conversion/PictureAnalysis.h"
 #include "core/dvd/LoadDvdTitles.h"
+#include "core/profiles/ProfileFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <ostream>
 
@@ -270,6 +274,83 @@ TEST(PictureFilters, FirstStageKeepsWhatTheSecondNeeds)
         const TPictureFilters filters =
             ChoosePictureFilters(c.facts, c.choice, TCropChoice(), TProfileEffects(), "", true, "16:9");
         EXPECT_EQ(FirstStagePictureOptions(encoder, c.facts, filters), c.options) << c.name;
+    }
+}
+
+// The profiles' Deinterlace row: "Auto" (stored as the third choice, Index=2,
+// with no switch value) is every shipped profile's default and follows the
+// analysis on both roads; a profile stored before it keeps its "No" (the
+// fields left as they are) and "Yes" (the profile's own yadif on every frame).
+TEST(PictureFilters, ProfileDeinterlaceRowAutoNoAndYes)
+{
+    TPictureFacts interlaced;
+    interlaced.Analysed = true;
+    interlaced.Width = 720;
+    interlaced.Height = 576;
+    interlaced.Scan = TScanType::Interlaced;
+    const QString encoder = " -ovc lavc -lavcopts vcodec=mpeg4:vbitrate=2000:mbd=2:autoaspect";
+    auto decide = [&](const QString &path, QString *converter) {
+        const TProfile profile = ReadProfile(path);
+        const TGridLookup rows = ProfileOwnValues(profile);
+        const TBuildResult options = BuildConverterOptions(profile, rows);
+        EXPECT_TRUE(options.Ok()) << path.toStdString();
+        *converter = options.Text;
+        QString own;
+        const QStringList switches = SplitArguments(options.Text);
+        for (int i = 0; i + 1 < switches.size(); ++i)
+            if (switches.at(i) == "-vf")
+                own += switches.at(i + 1);
+        return ChoosePictureFilters(interlaced, TPictureChoice::Auto, TCropChoice(),
+                                    ProfileEffects(profile, rows), own, true, "16:9");
+    };
+
+    const QStringList shipped = ListFilesByExtension(VELMORA_SOURCE_DIR "/Profiles", ".apf");
+    ASSERT_GE(shipped.size(), 8);
+    int withRow = 0;
+    for (const QString &name : shipped) {
+        const QString path = VELMORA_SOURCE_DIR "/Profiles/" + name;
+        const TProfile profile = ReadProfile(path);
+        const QString row = ProfileOwnValues(profile)(3, "Deinterlace");
+        if (row.isEmpty())
+            continue; // no picture to filter (audio only, a copy)
+        ++withRow;
+        EXPECT_EQ(row, "Auto") << name.toStdString();
+        QString converter;
+        const TPictureFilters filters = decide(path, &converter);
+        EXPECT_FALSE(converter.contains("-vf")) << name.toStdString() << ": Auto adds no switch";
+        EXPECT_EQ(filters.ScanFilter, "bwdif=mode=send_field:parity=tff:deint=all") << name.toStdString();
+        EXPECT_TRUE(FirstStagePictureOptions(encoder, interlaced, filters).contains(":ildct:ilme"));
+    }
+    EXPECT_GE(withRow, 8);
+
+    // The same profile as stored before "Auto" was offered.
+    QFile file(VELMORA_SOURCE_DIR "/Profiles/Any device - MP4 H.264 AAC.apf");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QTemporaryDir dir;
+    for (const char *index : {"0", "1"}) {
+        QByteArray old = text;
+        old.replace("Caption=No,Yes,Auto,", "Caption=No,Yes,");
+        old.replace("Value=,yadif,,", "Value=,yadif,");
+        const int row = old.indexOf("[Deinterlace]");
+        ASSERT_GE(row, 0);
+        old.replace(old.indexOf("Index=2", row), 7, QByteArray("Index=") + index);
+        const QString path = dir.path() + "/old.apf";
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(old);
+        out.close();
+        QString converter;
+        const TPictureFilters filters = decide(path, &converter);
+        if (QByteArray(index) == "0") { // "No": nothing, on either road
+            EXPECT_EQ(ProfileOwnValues(ReadProfile(path))(3, "Deinterlace"), "No");
+            EXPECT_FALSE(converter.contains("-vf"));
+            EXPECT_TRUE(filters.IsEmpty());
+            EXPECT_EQ(FirstStagePictureOptions(encoder, interlaced, filters), encoder);
+        } else { // "Yes": the profile's own filter, and none of the analysis's
+            EXPECT_TRUE(converter.contains(" -vf yadif"));
+            EXPECT_TRUE(filters.IsEmpty());
+        }
     }
 }
 

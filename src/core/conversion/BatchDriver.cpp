@@ -522,7 +522,10 @@ void TBatchDriver::StartFirstStage()
     StartRun(run, &TBatchDriver::OnFirstStageFinished,
              ConvertingHint(m_request.VolumeName, b.Item, m_request.OutputExtension, m_request.NameTemplate,
                             m_outputPath) +
-                 TwoStagePictureHint(PictureFacts(), b.Item.PictureChoice));
+                 TwoStagePictureHint(PictureFacts(),
+                                     b.Item.PictureChoice == TPictureChoice::Auto && m_effects.LeavesScan
+                                         ? TPictureChoice::LeaveAsIs
+                                         : b.Item.PictureChoice));
 }
 
 void TBatchDriver::OnFirstStageFinished(const TRunResult &result)

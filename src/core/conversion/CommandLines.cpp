@@ -402,6 +402,15 @@ TProfileEffects ProfileEffects(const TProfile &profile, const TGridLookup &looku
         else if (sw == QLatin1String("-aspect"))
             effects.OwnAspect = true;
     });
+    for (int i = 0; i < profile.Parameters.size(); ++i) {
+        const TProfileParameter &p = profile.Parameters.at(i);
+        if (p.Name.compare(QLatin1String("Deinterlace"), Qt::CaseInsensitive) != 0)
+            continue;
+        const TResolvedParameter r = ResolveParameterAt(profile, i, lookup);
+        const QString row = lookup ? lookup(EffectiveGrid(profile, i), p.Name) : QString();
+        effects.LeavesScan =
+            r.Ok() && r.Value.isEmpty() && row.compare(QLatin1String("Auto"), Qt::CaseInsensitive) != 0;
+    }
     return effects;
 }
 

@@ -190,6 +190,10 @@ struct TProfileEffects
     bool AudioDisabled = false; // "-an"
     bool OwnSize = false;       // "-s" with a value
     bool OwnAspect = false;     // "-aspect" with a value
+    // The Deinterlace row says "No": the picture's fields are left as they
+    // are unless the item asks otherwise. "Auto" (and a profile without the
+    // row) follows the picture analysis; "Yes" is the profile's own filter.
+    bool LeavesScan = false;
 };
 TProfileEffects ProfileEffects(const TProfile &profile, const TGridLookup &lookup);
 

@@ -460,7 +460,7 @@ TPictureFilters ChoosePictureFilters(const TPictureFacts &facts, TPictureChoice 
         result.Note = QStringLiteral("pulldown removed as asked");
         break;
     case TPictureChoice::Auto:
-        if (profileDeinterlaces || !facts.Analysed)
+        if (profileDeinterlaces || effects.LeavesScan || !facts.Analysed)
             break;
         switch (facts.Scan) {
         case TScanType::Interlaced:
