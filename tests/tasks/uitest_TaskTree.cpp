@@ -148,7 +148,8 @@ private Q_SLOTS:
         // The last, empty column takes the rest of the width, at least 10.
         QVERIFY(header->sectionSize(4) >= 10);
         if (175 + 80 + 80 + 200 + 10 <= header->viewport()->width())
-            QCOMPARE(header->sectionViewportPosition(4) + header->sectionSize(4), header->viewport()->width());
+            QCOMPARE(header->sectionViewportPosition(4) + header->sectionSize(4),
+                     header->viewport()->width());
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(w.tree->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(w.tree->visualRect(w.model.index(0, 0)).height(), 20);
