@@ -1,5 +1,6 @@
 #include "core/session/ProgramInfo.h"
 #include "support/Controls.h"
+#include "support/Layouts.h"
 #include "support/Sessions.h"
 #include "windows/about/AboutForm.h"
 #include "windows/main/MainForm.h"
@@ -25,14 +26,13 @@ private Q_SLOTS:
         TAboutForm::SetLinkOpener([&](const QUrl &url) { opened << url; });
 
         QCOMPARE(about.windowTitle(), QStringLiteral("About"));
-        QCOMPARE(about.size(), QSize(476, 330));
+        QVERIFY(about.width() >= 476 && about.height() >= 330);
         QCOMPARE(about.labProgramName->text(), QStringLiteral("Velmora DVD to MPEG Ripper"));
         QCOMPARE(about.labVersion->text(), QStringLiteral("Version 2.0"));
         QCOMPARE(about.labCopyright->text(), ProgramInfo::CopyrightLine());
         QCOMPARE(about.labVisitWebsite->text(), QStringLiteral("Visit our website"));
         QCOMPARE(about.Label7->text(), QStringLiteral("More video converting software"));
         QCOMPARE(about.labMore->text(), QStringLiteral("(More)"));
-        QCOMPARE(about.btnOK->geometry(), QRect(376, 284, 75, 25));
 
         mainForm.show();
         Control<QToolButton>(mainForm, "SpeedButton2")->click();
@@ -52,6 +52,27 @@ private Q_SLOTS:
         QVERIFY(!about.isVisible());
         QVERIFY(mainForm.isEnabled());
         TAboutForm::SetLinkOpener({});
+    }
+
+    // Smallest and larger: every text whole, the name clear of the emblem, OK
+    // in the bottom right corner.
+    void wholeAtItsSmallestAndLarger()
+    {
+        QTemporaryDir dir;
+        TAboutForm about(NewSession(dir.path()));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        for (const QSize &size : {about.minimumSizeHint(), QSize(700, 480)}) {
+            about.resize(size);
+            QTRY_COMPARE(about.size(), size.expandedTo(about.minimumSize()));
+            const QStringList faults = LayoutFaults(&about);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            QVERIFY(about.labProgramName->x() >= 120);
+            QCOMPARE(about.width() - about.btnOK->geometry().right(), 26);
+            QCOMPARE(about.height() - about.btnOK->geometry().bottom(), 22);
+            // The notice starts below the band of the name and the version.
+            QVERIFY(about.labCopyright->y() > about.labVersion->geometry().bottom() + 10);
+        }
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/session/ProgramInfo.h"
 #include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
+#include "support/Layouts.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -612,28 +613,52 @@ private Q_SLOTS:
         QCOMPARE(startedIn, (QStringList{QString(), disc, out, disc, out}));
     }
 
-    void resizeArrangesTheBottomPanels()
+    // At the smallest window and a large one: the bottom rows (or the progress
+    // in their place), the preview's strip and Start with its links show every
+    // control whole; the boxes, the bars and the picture take the width gained,
+    // the buttons keep theirs; the tree's last column reaches its right edge.
+    void wholeAtTheSmallestAndGrowingWithTheWindow()
     {
         TMainForm form(NewSession(m_dir.path()));
-        Control<QWidget>(form, "panMain")->resize(700, Control<QWidget>(form, "panMain")->height());
-        form.FormResize();
-        QCOMPARE(Control<QWidget>(form, "panBottomCenter")->width(), 700);
-        QCOMPARE(form.Progress()->width(), 700);
-        QCOMPARE(form.Profiles()->bbtnSetting->x(), 610);
-        QCOMPARE(form.Profiles()->bbtnOpen->x(), 610);
-        QCOMPARE(form.Profiles()->cmbProfile->width(), 538);
-        QCOMPARE(form.Profiles()->bbtnBrowser->x(), 527);
-        QCOMPARE(form.Profiles()->edtOutputDir->width(), 455);
-        // The percentages at the right edge, "100%" whole; the bars fill the room before them.
-        QLabel *percent = form.Progress()->labCurProgress;
-        QVERIFY(percent->width() >= percent->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
-        QCOMPARE(percent->geometry().right(), 699);
-        QCOMPARE(form.Progress()->labTotalProgress->geometry().right(), 699);
-        QCOMPARE(form.Progress()->panCurrentProgress->width(), percent->x() - 105);
-        QCOMPARE(form.Progress()->panTotalProgress->width(), percent->x() - 105);
-        QCOMPARE(form.Progress()->pgbCurrent->width(), percent->x() - 106);
-        QCOMPARE(form.Progress()->pgbTotal->width(), percent->x() - 106);
-        QCOMPARE(form.Preview()->TrackBar->width(), form.Preview()->VideoWindow->width() - 4);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QWidget *rows = Control<QWidget>(form, "panBottomCenter");
+        QList<QWidget *> growing{form.Tasks()->cmbAudio,      form.Tasks()->cmbSub,
+                                 form.Profiles()->cmbProfile, form.Profiles()->edtOutputDir,
+                                 form.Progress()->pgbCurrent, form.Progress()->pgbTotal,
+                                 form.Preview()->TrackBar};
+        QList<QWidget *> keeping{form.Tasks()->cmbAngle, form.Profiles()->bbtnSetting,
+                                 form.Profiles()->bbtnBrowser, form.Profiles()->bbtnOpen,
+                                 form.Preview()->sbtnPlay};
+        QList<int> small;
+        for (const QSize &size : {form.minimumSize(), QSize(1400, 900)}) {
+            form.resize(size);
+            QTRY_COMPARE(form.size(), size);
+            for (bool converting : {true, false}) {
+                form.Progress()->setVisible(converting);
+                rows->setVisible(!converting);
+                QTest::qWait(20); // the layouts settle
+                const QStringList faults = LayoutFaults(&form);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            }
+            QCOMPARE(form.Profiles()->bbtnOpen->geometry().right(), rows->width() - 9);
+            QCOMPARE(form.Progress()->labCurProgress->geometry().right(), form.Progress()->width() - 1);
+            QCOMPARE(form.Preview()->TrackBar->width(), form.Preview()->VideoWindow->width() - 4);
+            QHeaderView *header = form.Tasks()->ltvTask->header();
+            const int last = TTaskModel::ColumnCount - 1;
+            QCOMPARE(header->sectionViewportPosition(last) + header->sectionSize(last),
+                     header->viewport()->width());
+            if (small.isEmpty()) {
+                for (QWidget *w : growing + keeping)
+                    small << w->width();
+                continue;
+            }
+            for (int i = 0; i < growing.size(); ++i)
+                QVERIFY2(growing[i]->width() > small[i] + 100, qPrintable(growing[i]->objectName()));
+            for (int i = 0; i < keeping.size(); ++i)
+                QVERIFY2(keeping[i]->width() == small[growing.size() + i],
+                         qPrintable(keeping[i]->objectName()));
+        }
     }
 
 protected:

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -130,6 +131,59 @@ private Q_SLOTS:
             QTest::qWait(30);
         }
         QVERIFY2(best >= 0.9, qPrintable(QStringLiteral("at most %1 of the bar was yellow").arg(best)));
+    }
+
+    // A half-D1 disc (352x576 pictures) draws its subtitle on the 720x576
+    // canvas of every PAL disc: the preview shows it scaled onto the
+    // picture where the disc puts it (the frame is the picture at its
+    // display size), not shifted right and cut at the picture's edge.
+    void aHalfD1SubtitleSitsWhereTheDiscPutsIt()
+    {
+        form->OpenDvdFolder(kFixtures + QStringLiteral("/half_d1"));
+        Focus(form->Tasks()->Model()->index(0, 0));
+        form->Tasks()->cmbSub->setCurrentIndex(1);
+        form->Preview()->sbtnPlay->click();
+        TMpvDvdNavigator *navigator = form->Preview()->Navigator();
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->SubtitleTrack() != QLatin1String("no"), kWait);
+        // Held in the middle of the subtitle (0.2 s to 1.5 s): the subtitle
+        // is what the frame with it has and the frame without it has not.
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->PlaybackSeconds() >= 0.6, kWait);
+        navigator->Pause();
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->Paused(), kWait);
+        QTest::qWait(200);
+        const QImage with = navigator->Frame(true);
+        const QImage without = navigator->Frame(false);
+        QVERIFY(!with.isNull() && with.size() == without.size());
+        if (!qEnvironmentVariableIsEmpty("VELMORA_SAVE_FRAME"))
+            with.save(qEnvironmentVariable("VELMORA_SAVE_FRAME"));
+        QRect drawn;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x) {
+                const QColor a = with.pixelColor(x, y), b = without.pixelColor(x, y);
+                if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) > 60)
+                    drawn |= QRect(x, y, 1, 1);
+            }
+        // The bar: x 160..559 and 106..59 rows above the bottom of the 720x576
+        // canvas, wherever the frame's size puts it.
+        const double sx = with.width() / 720.0, sy = with.height() / 576.0;
+        const QRect bar(QPoint(qRound(160 * sx), qRound(470 * sy)),
+                        QPoint(qRound(559 * sx), qRound(517 * sy)));
+        const QString said =
+            QStringLiteral("the subtitle drawn at %1,%2-%3,%4 of %5x%6, the disc's bar at %7,%8-%9,%10")
+                .arg(drawn.left())
+                .arg(drawn.top())
+                .arg(drawn.right())
+                .arg(drawn.bottom())
+                .arg(with.width())
+                .arg(with.height())
+                .arg(bar.left())
+                .arg(bar.top())
+                .arg(bar.right())
+                .arg(bar.bottom());
+        QVERIFY2(qAbs(drawn.left() - bar.left()) <= 4 && qAbs(drawn.right() - bar.right()) <= 4 &&
+                     qAbs(drawn.top() - bar.top()) <= 4 && qAbs(drawn.bottom() - bar.bottom()) <= 4,
+                 qPrintable(said));
+        QVERIFY2(YellowBarShare(with) >= 0.9, qPrintable(said));
     }
 
     void openingADiscStopsThePreview()

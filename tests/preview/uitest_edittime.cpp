@@ -1,10 +1,11 @@
 // The start/end time editor on the real dialog: opening, the slider set-up,
 // typing, the step buttons, dragging, OK and Cancel.
 #include "base/Helpers.h"
+#include "core/tasks/TaskItem.h"
+#include "support/Layouts.h"
 #include "windows/common/Dialogs.h"
 #include "windows/preview/EditTimeForm.h"
 #include "windows/preview/MkRangeSlider.h"
-#include "core/tasks/TaskItem.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void openingRefused();
     void refusalShowsCentredOnTheMainWindow();
     void paintsBandAndMarkersOverTheSlider();
+    void wholeAtItsSmallestAndLarger();
 };
 
 void EditTimeTest::init()
@@ -118,7 +120,7 @@ void EditTimeTest::openUntrimmedChapter()
     QVERIFY(form->Open(&item, mainWindow));
     QVERIFY(form->isVisible());
     QCOMPARE(form->windowTitle(), QStringLiteral("Edit the Start & End Time"));
-    QCOMPARE(form->size(), QSize(456, 181));
+    QVERIFY(form->width() >= 456 && form->height() >= 181);
     QCOMPARE(form->tkbTime->Min(), 312);
     QCOMPARE(form->tkbTime->Max(), 630);
     QCOMPARE(form->tkbTime->MinPosition(), 312);
@@ -314,7 +316,7 @@ void EditTimeTest::dragThenOk()
     SendMouse(slider, QEvent::MouseMove, grip - QPoint(100, 0));
     SendMouse(slider, QEvent::MouseButtonRelease, grip - QPoint(100, 0));
     const int end = slider->MaxPosition();
-    QCOMPARE(end, slider->PixelToPosition(345 - 100));
+    QCOMPARE(end, slider->PixelToPosition(slider->PositionToPixel(630) - 100));
     QCOMPARE(form->edtEndTime->text(), FormatSeconds(end));
     QCOMPARE(form->edtStartTime->text(), QStringLiteral("00:05:12"));
     QTest::mouseClick(form->btnOK, Qt::LeftButton);
@@ -478,6 +480,40 @@ void EditTimeTest::paintsBandAndMarkersOverTheSlider()
     slider->installEventFilter(&counter);
     QTest::qWait(300);
     QVERIFY2(paints < 5, qPrintable(QString::number(paints)));
+}
+
+// Smallest and larger: every control whole, the disc times above the
+// slider's ends, the slider taking the width gained, OK and Cancel at the
+// bottom right.
+void EditTimeTest::wholeAtItsSmallestAndLarger()
+{
+    TaskItem item = Chapter(312, 7530, 400, 500);
+    QVERIFY(form->Open(&item, mainWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    int sliderWidth = 0;
+    for (const QSize &size : {form->minimumSizeHint(), form->minimumSizeHint() + QSize(300, 80)}) {
+        form->resize(size);
+        QTRY_COMPARE(form->size(), size);
+        const QStringList faults = LayoutFaults(form);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QRect slider(form->tkbTime->mapTo(form, QPoint(0, 0)), form->tkbTime->size());
+        const QRect start(form->labStartTime->mapTo(form, QPoint(0, 0)), form->labStartTime->size());
+        const QRect end(form->labEndTime->mapTo(form, QPoint(0, 0)), form->labEndTime->size());
+        QVERIFY(start.bottom() < slider.top() && end.bottom() < slider.top());
+        QVERIFY(start.left() < slider.left() + 10 && end.right() > slider.right() - 10);
+        QCOMPARE(form->labEndTime->text(), QStringLiteral("02:05:30"));
+        QCOMPARE(form->width() - form->btnCancel->geometry().right(), 13);
+        QCOMPARE(form->height() - form->btnCancel->geometry().bottom(), 13);
+        QVERIFY(form->btnOK->geometry().right() < form->btnCancel->x());
+        if (sliderWidth)
+            QCOMPARE(form->tkbTime->width(), sliderWidth + 300);
+        sliderWidth = form->tkbTime->width();
+        // The marks still sit on the ruler's ends.
+        QTest::qWait(20);
+        const QImage &canvas = form->tkbTime->Canvas();
+        const int b = form->tkbTime->PositionToPixel(500);
+        QCOMPARE(QColor(canvas.pixel(b + 16, 5)), QColor(form->Image3.pixel(3, 3)));
+    }
 }
 
 QTEST_MAIN(EditTimeTest)

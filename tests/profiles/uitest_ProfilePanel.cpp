@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -38,7 +39,7 @@ private Q_SLOTS:
         rows->setGeometry(0, 0, 620, 120);
         m_panel = new TProfilePanel(NewSession(m_program.path()), rows, m_window.get(),
                                     QRect(630, 0, 230, 228), m_window.get());
-        m_panel->Arrange(rows->width());
+        m_panel->AddRows(new QGridLayout(rows), 0);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

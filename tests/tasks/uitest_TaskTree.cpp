@@ -142,9 +142,14 @@ private Q_SLOTS:
         w.Fill();
         const QHeaderView *header = w.tree->header();
         QVERIFY(!header->isHidden());
-        const int widths[] = {175, 80, 80, 200, 10};
-        for (int c = 0; c < 5; ++c)
+        const int widths[] = {175, 80, 80, 200};
+        for (int c = 0; c < 4; ++c)
             QCOMPARE(header->sectionSize(c), widths[c]);
+        // The last, empty column takes the rest of the width, at least 10.
+        QVERIFY(header->sectionSize(4) >= 10);
+        if (175 + 80 + 80 + 200 + 10 <= header->viewport()->width())
+            QCOMPARE(header->sectionViewportPosition(4) + header->sectionSize(4),
+                     header->viewport()->width());
         QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
         QCOMPARE(w.tree->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(w.tree->visualRect(w.model.index(0, 0)).height(), 20);
@@ -334,10 +339,10 @@ private Q_SLOTS:
         QCOMPARE(QColor(header.pixel(left + 1, 0)), QColor(tile.pixel(0, 0)));
         QCOMPARE(QColor(header.pixel(left + 17, 16)), QColor(tile.pixel(0, 16)));
         QCOMPARE(QColor(header.pixel(left, 2)), QColor(Qt::black));
-        // The part right of the last column is tiled as well.
-        const int right = w.tree->header()->length() + 1;
-        QVERIFY(right < header.width());
-        QCOMPARE(QColor(header.pixel(right, 3)), QColor(tile.pixel(0, 3)));
+        // The last column, stretched to the right edge, is tiled as well.
+        const int last = w.tree->header()->sectionViewportPosition(4);
+        QVERIFY(last + 1 < header.width());
+        QCOMPARE(QColor(header.pixel(last + 1, 3)), QColor(tile.pixel(0, 3)));
     }
 };
 

@@ -71,6 +71,10 @@ public:
     // next play call plays: a subtitle's pixels name entries of it. Empty
     // when not known.
     virtual void SetSubpicturePalette(const QList<quint32> &) {}
+    // The picture size ("352x576") of the title that the next play call
+    // plays: its subtitles are drawn on the full-width picture of its
+    // standard, which may be larger than its own pictures.
+    virtual void SetSubpictureCanvas(const QString &) {}
 
     // Why the last play call's title could not be read to its end (a damaged
     // disc), said once; empty when nothing went wrong.

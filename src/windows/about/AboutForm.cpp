@@ -4,11 +4,14 @@
 #include "core/session/Session.h"
 #include "windows/common/Dialogs.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 std::function<void(const QUrl &)> &linkOpener()
@@ -17,13 +20,27 @@ std::function<void(const QUrl &)> &linkOpener()
     return opener;
 }
 
-QLabel *Place(QWidget *parent, const char *name, int x, int y)
+// The band behind the name and version, and the room its emblem takes at its left.
+constexpr int kBandHeight = 112;
+constexpr int kEmblemRight = 120;
+
+QLabel *Place(QWidget *parent, const char *name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->move(x, y);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;
+}
+
+// A caption and its link side by side, the rest of the row empty.
+QHBoxLayout *Row(QLabel *caption, QLabel *link)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(5);
+    row->addWidget(caption);
+    row->addWidget(link);
+    row->addStretch(1);
+    return row;
 }
 
 void MakeLink(QLabel *label, bool underline)
@@ -46,11 +63,10 @@ TAboutForm::TAboutForm(const TSession &session, QWidget *mainWindow)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(476, 330);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     FormCreate(session);
+    resize(QSize(476, 330).expandedTo(minimumSizeHint()));
 }
 
 void TAboutForm::FormCreate(const TSession &session)
@@ -59,8 +75,7 @@ void TAboutForm::FormCreate(const TSession &session)
     small.setPixelSize(11);
     setFont(small);
 
-    labProgramName = Place(this, "labProgramName", 259, 21);
-    labProgramName->resize(201, 20);
+    labProgramName = Place(this, "labProgramName");
     labProgramName->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont nameFont(QStringLiteral("Verdana"));
     nameFont.setPixelSize(17);
@@ -69,52 +84,71 @@ void TAboutForm::FormCreate(const TSession &session)
     labProgramName->setFont(nameFont);
     labProgramName->setText(session.ProductName);
 
-    labVersion = Place(this, "labVersion", 400, 48);
+    labVersion = Place(this, "labVersion");
     labVersion->setText(QStringLiteral("Version ") + session.VersionText);
     labProgramName->setStyleSheet(QStringLiteral("color: white;"));
     labVersion->setStyleSheet(QStringLiteral("color: rgb(224, 232, 246);"));
-    labCopyright = Place(this, "labCopyright", 40, 134);
+    labCopyright = Place(this, "labCopyright");
     labCopyright->setText(ProgramInfo::CopyrightLine());
-    labRightsReserved = Place(this, "labRightsReserved", 40, 150);
+    labRightsReserved = Place(this, "labRightsReserved");
     labRightsReserved->setText(ProgramInfo::RightsReservedLine());
-    labVisitWebsite = Place(this, "labVisitWebsite", 40, 166);
+    labVisitWebsite = Place(this, "labVisitWebsite");
     labVisitWebsite->setText(QStringLiteral("Visit our website"));
-    labWebsite = Place(this, "labWebsite", 120, 166);
+    labWebsite = Place(this, "labWebsite");
     labWebsite->setText(ProgramInfo::Website());
     MakeLink(labWebsite, true);
-    Label7 = Place(this, "Label7", 38, 195);
+    Label7 = Place(this, "Label7");
     Label7->setText(QStringLiteral("More video converting software"));
-    labMore = Place(this, "labMore", 198, 195);
+    labMore = Place(this, "labMore");
     labMore->setText(QStringLiteral("(More)"));
     MakeLink(labMore, false);
     const auto products = ProgramInfo::OtherProducts();
-    Label8 = Place(this, "Label8", 38, 214);
-    Label9 = Place(this, "Label9", 38, 230);
-    Label10 = Place(this, "Label10", 38, 246);
+    Label8 = Place(this, "Label8");
+    Label9 = Place(this, "Label9");
+    Label10 = Place(this, "Label10");
     QLabel *productLabels[] = {Label8, Label9, Label10};
     for (size_t i = 0; i < 3; ++i) {
         productLabels[i]->setText(products[i].Name);
         MakeLink(productLabels[i], false);
     }
     for (QLabel *label : {labProgramName, labVersion, labCopyright, labRightsReserved, labVisitWebsite,
-                          labWebsite, Label7, labMore, Label8, Label9, Label10}) {
-        if (label != labProgramName)
-            label->adjustSize();
+                          labWebsite, Label7, labMore, Label8, Label9, Label10})
         label->installEventFilter(this);
-    }
-    // A link stands right of its caption; with a wider font than the layout's it
-    // moves right rather than cover the caption.
-    labWebsite->move(qMax(120, labVisitWebsite->geometry().right() + 5), 166);
-    labMore->move(qMax(198, Label7->geometry().right() + 5), 195);
-
-    // Right-justified in its box; the full name is wider than the box in most
-    // fonts, so the box grows leftwards and keeps its right edge.
-    const int nameWidth = qMax(201, labProgramName->sizeHint().width());
-    labProgramName->setGeometry(460 - nameWidth, 21, nameWidth, 20);
-
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(376, 284, 75, 25);
+
+    // The name and version at the band's right, clear of its emblem; the
+    // notice and the links below; OK at the bottom right, below a line.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(40, 21, 25, 21);
+    layout->setSpacing(2);
+    auto *name = new QHBoxLayout;
+    name->addSpacing(kEmblemRight - 40);
+    name->addStretch(1);
+    name->addWidget(labProgramName);
+    layout->addLayout(name);
+    layout->addSpacing(5);
+    layout->addWidget(labVersion, 0, Qt::AlignRight);
+    m_bandSpace = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout->addSpacerItem(m_bandSpace);
+    layout->addWidget(labCopyright);
+    layout->addWidget(labRightsReserved);
+    layout->addLayout(Row(labVisitWebsite, labWebsite));
+    layout->addSpacing(12);
+    layout->addLayout(Row(Label7, labMore));
+    layout->addSpacing(4);
+    for (QLabel *label : {Label8, Label9, Label10})
+        layout->addWidget(label, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    layout->addSpacing(28); // the line above OK
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    layout->addLayout(buttons);
+    // The notice starts a little below the band.
+    const int header = 21 + labProgramName->sizeHint().height() + 5 + labVersion->sizeHint().height() + 2;
+    m_bandSpace->changeSize(0, std::max(0, BandHeight() + 22 - header - 2), QSizePolicy::Minimum,
+                            QSizePolicy::Fixed);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -183,6 +217,13 @@ void TAboutForm::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
 }
 
+// The band holds the name and the version, however large their font.
+int TAboutForm::BandHeight() const
+{
+    return std::max(kBandHeight,
+                    21 + labProgramName->sizeHint().height() + 5 + labVersion->sizeHint().height() + 16);
+}
+
 // The background picture, drawn by the program: a deep blue band with the
 // product's disc emblem above a light body.
 void TAboutForm::paintEvent(QPaintEvent *)
@@ -196,7 +237,7 @@ void TAboutForm::paintEvent(QPaintEvent *)
     QLinearGradient band(0, 0, width(), 0);
     band.setColorAt(0, QColor(22, 54, 102));
     band.setColorAt(1, QColor(74, 118, 178));
-    p.fillRect(QRect(0, 0, width(), 112), band);
+    p.fillRect(QRect(0, 0, width(), BandHeight()), band);
     p.setPen(Qt::NoPen);
     QRadialGradient disc(QPointF(70, 56), 44);
     disc.setColorAt(0, Qt::white);
@@ -211,5 +252,6 @@ void TAboutForm::paintEvent(QPaintEvent *)
     for (int r = 14; r < 42; r += 7)
         p.drawEllipse(QPointF(70, 56), r, r);
     p.setPen(QColor(170, 186, 212));
-    p.drawLine(30, 270, width() - 30, 270);
+    const int line = btnOK->geometry().top() - 14;
+    p.drawLine(30, line, width() - 30, line);
 }

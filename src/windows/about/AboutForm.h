@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QSpacerItem;
 
 // The About box: product name and version, the maker's notice and links.
 struct TSession;
@@ -49,5 +50,7 @@ protected:
 private:
     void FormCreate(const TSession &session);
     void OpenLink(const QString &address);
+    int BandHeight() const;
+    QSpacerItem *m_bandSpace = nullptr;
     QWidget *m_mainWindow = nullptr;
 };

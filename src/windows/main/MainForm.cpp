@@ -191,7 +191,7 @@ void TMainForm::BuildLayout()
     toolbar->setContentsMargins(4, 5, 4, 4);
     toolbar->setSpacing(4);
     for (QToolButton *button : {sbtnOpenDVD, sbtnOpenDir, sbtnOpenImage, sbtnSegment, sbtnOptions}) {
-        button->setFixedSize(96, 25);
+        button->setMinimumSize(96, 25); // wider for a longer text
         toolbar->addWidget(button);
     }
     m_tasks->labHiddenTitles->setParent(panToolbar);
@@ -205,9 +205,14 @@ void TMainForm::BuildLayout()
         new TProfilePanel(m_session, panBottomCenter, panProfile, QRect(0, 209, kProfileWidth, 228), this);
     // The captions of the left column in full, their colons included: the
     // boxes beside them start after the widest (at 72 when they fit there).
-    const int fieldLeft = std::max(72, std::max(m_tasks->CaptionWidth(), m_profiles->CaptionWidth()) + 2);
-    m_tasks->SetFieldLeft(fieldLeft);
-    m_profiles->SetFieldLeft(fieldLeft);
+    auto *rows = new QGridLayout(panBottomCenter);
+    rows->setContentsMargins(0, 10, 8, 4);
+    rows->setHorizontalSpacing(2);
+    rows->setVerticalSpacing(11);
+    rows->setColumnMinimumWidth(0, 70);
+    m_tasks->AddChoiceRow(rows, 0);
+    m_profiles->AddRows(rows, 1);
+    rows->setRowStretch(3, 1);
     m_progress = new TProgressPanel(panMain, QRect(0, bottomTop, mainWidth, kBottomHeight));
     m_hint = new THintPanel(panMain, 130);
     BuildStartStop();
@@ -268,9 +273,7 @@ void TMainForm::BuildStartStop()
     panStartStop->setMouseTracking(true);
     panStartStop->installEventFilter(this);
     imgStart = Named(new TPictureButton(Pictures::StartButton(), panStartStop), "imgStart");
-    imgStart->move((kProfileWidth - 133) / 2, 6);
     imgStop = Named(new TPictureButton(Pictures::StopButton(), panStartStop), "imgStop");
-    imgStop->move((kProfileWidth - 133) / 2, 6);
     imgStop->hide();
     SpeedButton1 =
         GlyphButton(panStartStop, QStringLiteral("SpeedButton1"), QString(), QStringLiteral("help"));
@@ -281,12 +284,27 @@ void TMainForm::BuildStartStop()
     SpeedButton1->setToolTip(QStringLiteral("Help"));
     SpeedButton2->setToolTip(QStringLiteral("About"));
     SpeedButton3->setToolTip(QStringLiteral("Visit our website"));
-    int x = 76;
+    // Start and Stop (one at a time) in the middle of their panel, Help,
+    // About and the web site below them.
+    auto *startStop = new QVBoxLayout(panStartStop);
+    startStop->setContentsMargins(0, 6, 0, 4);
+    startStop->setSpacing(0);
+    auto *picture = new QGridLayout;
+    picture->addWidget(imgStart, 0, 0, Qt::AlignHCenter);
+    picture->addWidget(imgStop, 0, 0, Qt::AlignHCenter);
+    startStop->addLayout(picture);
+    startStop->addSpacing(std::max(4, 70 - imgStart->height()));
+    auto *links = new QHBoxLayout;
+    links->setSpacing(4);
+    links->addStretch(1);
     for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
-        button->setGeometry(x, 76, 24, 22);
+        button->setFixedSize(24, 22);
         button->setCursor(Qt::PointingHandCursor);
-        x += 28;
+        links->addWidget(button);
     }
+    links->addStretch(1);
+    startStop->addLayout(links);
+    startStop->addStretch(1);
     connect(SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &TMainForm::SpeedButton2Click);
     connect(SpeedButton3, &QToolButton::clicked, this, &TMainForm::SpeedButton3Click);
@@ -430,26 +448,12 @@ void TMainForm::FormResize()
 {
     if (!m_progress)
         return; // still being built
-    const int w = panMain->width();
-    panBottomCenter->resize(w, panBottomCenter->height());
-    m_progress->resize(w, m_progress->height());
-    m_progress->Arrange();
-    m_profiles->Arrange(panBottomCenter->width());
     // The start picture covers the tree; the hint opens over the tree's middle.
     const QRect tree = m_tasks->ltvTask->geometry();
     panbg->setGeometry(tree);
     labProgramName->resize(std::max(1, tree.width() - 48), labProgramName->height());
     m_hint->move((panMain->width() - m_hint->width()) / 2,
                  tree.top() + std::max(0, (tree.height() - THintPanel::kHeight) / 2 - 10));
-    // Start and Stop in the middle of their panel, Help, About and the web site below them.
-    const int middle = panStartStop->width() / 2;
-    imgStart->move((panStartStop->width() - imgStart->width()) / 2, imgStart->y());
-    imgStop->move((panStartStop->width() - imgStop->width()) / 2, imgStop->y());
-    int x = middle - 39;
-    for (QToolButton *button : {SpeedButton1, SpeedButton2, SpeedButton3}) {
-        button->move(x, button->y());
-        x += 28;
-    }
 }
 
 // ---------------------------------------------------------------- picture buttons, drops

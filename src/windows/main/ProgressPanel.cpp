@@ -4,9 +4,12 @@
 #include "windows/common/Controls.h"
 
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
-#include <QResizeEvent>
+
+#include <tuple>
 
 TProgressPanel::TProgressPanel(QWidget *parent, const QRect &geometry) : QWidget(parent)
 {
@@ -14,23 +17,36 @@ TProgressPanel::TProgressPanel(QWidget *parent, const QRect &geometry) : QWidget
     setGeometry(geometry);
     QFont percentFont = font();
     percentFont.setPixelSize(10);
+    // The captions in a column, the bars filling the room up to the percentages
+    // at the right edge; the frames and times in a row below.
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 8, 0, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
     auto progressRow = [&](int y, const QString &caption, QLabel *&captionLabel, QFrame *&frame,
                            QProgressBar *&bar, QLabel *&percent, const char *frameName, const char *barName,
                            const char *percentName) {
         captionLabel = CaptionLabel(this, caption, 4, y, 96);
         frame = Named(new QFrame(this), frameName);
         frame->setFrameShape(QFrame::StyledPanel);
-        frame->setGeometry(100, y + 2, 300, 18);
+        frame->setFixedHeight(18);
+        frame->setMinimumWidth(200);
         bar = Named(new QProgressBar(frame), barName);
         bar->setRange(0, 100);
         bar->setValue(0);
         bar->setTextVisible(false);
-        bar->setGeometry(0, 0, 299, 18);
+        auto *inFrame = new QHBoxLayout(frame);
+        inFrame->setContentsMargins(0, 0, 1, 0);
+        inFrame->addWidget(bar);
         percent = Named(new QLabel(QStringLiteral("0%"), this), percentName);
         percent->setFont(percentFont);
         // "100%" whole.
-        percent->setGeometry(0, y, QFontMetrics(percentFont).horizontalAdvance(QStringLiteral("100%")) + 4,
-                             22);
+        percent->setFixedWidth(QFontMetrics(percentFont).horizontalAdvance(QStringLiteral("100%")) + 4);
+        const int row = y / 28;
+        grid->addWidget(captionLabel, row, 0);
+        grid->addWidget(frame, row, 1);
+        grid->addWidget(percent, row, 2);
     };
     progressRow(8, QStringLiteral("Current Progress:"), labCurrentCaption, panCurrentProgress, pgbCurrent,
                 labCurProgress, "panCurrentProgress", "pgbCurrent", "labCurProgress");
@@ -38,14 +54,24 @@ TProgressPanel::TProgressPanel(QWidget *parent, const QRect &geometry) : QWidget
                 labTotalProgress, "panTotalProgress", "pgbTotal", "labTotalProgress");
     labFrameCaption = CaptionLabel(this, QStringLiteral("Frames:"), 4, 66, 50);
     labFrame = Named(new QLabel(this), "labFrame");
-    labFrame->setGeometry(56, 66, 140, 22);
     labElapsedCaption = CaptionLabel(this, QStringLiteral("Elapsed Time:"), 204, 66, 80);
     labElapsed = Named(new QLabel(this), "labElapsed");
-    labElapsed->setGeometry(286, 66, 80, 22);
     labRemainingCaption = CaptionLabel(this, QStringLiteral("Remaining Time:"), 384, 66, 96);
     labRemaining = Named(new QLabel(this), "labRemaining");
-    labRemaining->setGeometry(482, 66, 80, 22);
-    Arrange();
+    auto *times = new QHBoxLayout;
+    times->setSpacing(2);
+    const std::tuple<QLabel *, QLabel *, int> figures[] = {{labFrameCaption, labFrame, 140},
+                                                           {labElapsedCaption, labElapsed, 80},
+                                                           {labRemainingCaption, labRemaining, 80}};
+    for (const auto &[caption, figure, width] : figures) {
+        figure->setMinimumWidth(width);
+        times->addWidget(caption);
+        times->addWidget(figure);
+        times->addSpacing(6);
+    }
+    times->addStretch(1);
+    grid->addLayout(times, 2, 0, 1, 3);
+    grid->setRowStretch(3, 1);
 }
 
 void TProgressPanel::ShowFigures(const TProgressFigures &figures)
@@ -67,21 +93,4 @@ void TProgressPanel::ShowClock(const QString &elapsed, const QString &remaining)
 {
     labElapsed->setText(elapsed);
     labRemaining->setText(remaining);
-}
-
-void TProgressPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    Arrange();
-}
-
-void TProgressPanel::Arrange()
-{
-    // The percentages keep to the right edge; the bars fill the room before them.
-    labCurProgress->move(width() - labCurProgress->width(), labCurProgress->y());
-    labTotalProgress->move(width() - labTotalProgress->width(), labTotalProgress->y());
-    panCurrentProgress->resize(labCurProgress->x() - 105, panCurrentProgress->height());
-    panTotalProgress->resize(labTotalProgress->x() - 105, panTotalProgress->height());
-    pgbCurrent->resize(panCurrentProgress->width() - 1, pgbCurrent->height());
-    pgbTotal->resize(panTotalProgress->width() - 1, pgbTotal->height());
 }

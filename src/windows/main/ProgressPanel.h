@@ -20,10 +20,6 @@ public:
     // The figures the conversion reports; a figure it leaves out stays as shown.
     void ShowFigures(const TProgressFigures &figures);
     void ShowClock(const QString &elapsed, const QString &remaining);
-    // The percentages at the right edge, the bars filling the room before
-    // them; done on every resize, and at once for a hidden panel.
-    void Arrange();
-
     QLabel *labCurrentCaption = nullptr;
     QFrame *panCurrentProgress = nullptr;
     QProgressBar *pgbCurrent = nullptr;
@@ -42,7 +38,4 @@ public:
 Q_SIGNALS:
     // The batch's bar moved (whole percent).
     void totalProgressChanged(int percent);
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
 };

@@ -7,6 +7,8 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -17,6 +19,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -73,20 +76,17 @@ QPixmap MakeStepGlyph(bool pointLeft)
     return QPixmap::fromImage(image);
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, int x, int y)
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->move(x, y);
-    label->adjustSize();
     return label;
 }
 
-QWidget *MakePanel(QWidget *parent, const QString &name, const QRect &geometry)
+QWidget *MakePanel(QWidget *parent, const QString &name)
 {
     auto *panel = new QWidget(parent);
     panel->setObjectName(name);
-    panel->setGeometry(geometry);
     panel->setAutoFillBackground(true);
     return panel;
 }
@@ -98,22 +98,19 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     qRegisterMetaType<TaskItem *>();
     setObjectName(QStringLiteral("EditTimeForm"));
     setWindowTitle(QStringLiteral("Edit the Start & End Time"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(456, 181);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
-    // The layout's fixed places are made for a small dialog font.
+    // The dialog's spacing is made for a small dialog font.
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
 
     Label2 = MakeLabel(this, QStringLiteral("Label2"),
-                       QStringLiteral("Use the Slide Bar or Edit Boxes to change the Start and End Time."),
-                       24, 14);
+                       QStringLiteral("Use the Slide Bar or Edit Boxes to change the Start and End Time."));
 
     sbtnStartTime = new QToolButton(this);
     sbtnStartTime->setObjectName(QStringLiteral("sbtnStartTime"));
-    sbtnStartTime->setGeometry(12, 57, 28, 22);
+    sbtnStartTime->setMinimumSize(28, 22);
     sbtnStartTime->setIcon(MakeStepGlyph(true));
     sbtnStartTime->setAutoRaise(true);
     sbtnStartTime->setFocusPolicy(Qt::NoFocus);
@@ -121,45 +118,49 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
 
     tkbTime = new TmkRangeSlider(this);
     tkbTime->setObjectName(QStringLiteral("tkbTime"));
-    tkbTime->setGeometry(43, 58, 371, 32);
+    tkbTime->setFixedHeight(32);
     tkbTime->SetFrequency(100000);
 
     sbtnEndTime = new QToolButton(this);
     sbtnEndTime->setObjectName(QStringLiteral("sbtnEndTime"));
-    sbtnEndTime->setGeometry(417, 57, 28, 22);
+    sbtnEndTime->setMinimumSize(28, 22);
     sbtnEndTime->setIcon(MakeStepGlyph(false));
     sbtnEndTime->setAutoRaise(true);
     sbtnEndTime->setFocusPolicy(Qt::NoFocus);
     sbtnEndTime->setToolTip(QStringLiteral("End one second later"));
 
-    // The panels lie over the slider's margins so only its ruler and thumbs show.
-    panTop = MakePanel(this, QStringLiteral("panTop"), QRect(40, 45, 377, 15));
-    labStartTime = MakeLabel(panTop, QStringLiteral("labStartTime"), QStringLiteral("Start Time"), 5, 0);
-    labEndTime = MakeLabel(panTop, QStringLiteral("labEndTime"), QStringLiteral("End Time"), 325, 0);
+    // The disc times above the slider's ends; the panels lie over the
+    // slider's margins so only its ruler and thumbs show.
+    panTop = MakePanel(this, QStringLiteral("panTop"));
+    labStartTime = MakeLabel(panTop, QStringLiteral("labStartTime"), QStringLiteral("Start Time"));
+    labEndTime = MakeLabel(panTop, QStringLiteral("labEndTime"), QStringLiteral("End Time"));
     labEndTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    labEndTime->setGeometry(325, 0, 45, 15);
-    labStartTime->setFixedHeight(15);
-    panLeft = MakePanel(this, QStringLiteral("panLeft"), QRect(40, 50, 6, 49));
-    panRight = MakePanel(this, QStringLiteral("panRight"), QRect(411, 50, 6, 47));
-    panBottom = MakePanel(this, QStringLiteral("panBottom"), QRect(42, 82, 374, 15));
+    panLeft = MakePanel(this, QStringLiteral("panLeft"));
+    panLeft->setFixedWidth(3);
+    panRight = MakePanel(this, QStringLiteral("panRight"));
+    panRight->setFixedWidth(3);
+    panBottom = MakePanel(this, QStringLiteral("panBottom"));
+    panBottom->setFixedHeight(8);
 
-    labStart = MakeLabel(this, QStringLiteral("labStart"), QStringLiteral("Start:"), 16, 106);
+    labStart = MakeLabel(this, QStringLiteral("labStart"), QStringLiteral("Start:"));
     edtStartTime = new QLineEdit(this);
     edtStartTime->setObjectName(QStringLiteral("edtStartTime"));
-    edtStartTime->setGeometry(46, 103, 97, 21);
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("End:"), 171, 106);
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("End:"));
     edtEndTime = new QLineEdit(this);
     edtEndTime->setObjectName(QStringLiteral("edtEndTime"));
-    edtEndTime->setGeometry(197, 103, 97, 21);
-    labLength = MakeLabel(this, QStringLiteral("labLength"), QStringLiteral("Length:"), 328, 106);
-    labLength->setMinimumWidth(120);
+    // Wide enough for "00:00:00.000".
+    for (QLineEdit *box : {edtStartTime, edtEndTime})
+        box->setMinimumWidth(
+            std::max(97, box->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 12));
+    labLength = MakeLabel(this, QStringLiteral("labLength"), QStringLiteral("Length:"));
+    labLength->setMinimumWidth(
+        std::max(120, labLength->fontMetrics().horizontalAdvance(InvalidStartText) + 4));
 
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(264, 143, 75, 25);
     btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(352, 143, 75, 25);
+    BuildLayout();
 
     setTabOrder(tkbTime, edtStartTime);
     setTabOrder(edtStartTime, edtEndTime);
@@ -190,6 +191,61 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     // Leaving a box (or Enter) takes any valid time, however it was written.
     connect(edtStartTime, &QLineEdit::editingFinished, this, [this] { edtStartTimeKeyUp(true); });
     connect(edtEndTime, &QLineEdit::editingFinished, this, [this] { edtEndTimeKeyUp(true); });
+}
+
+void TEditTimeForm::BuildLayout()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 14, 12, 12);
+    layout->setSpacing(0);
+    layout->addWidget(Label2);
+    layout->addSpacing(16);
+
+    // The slider between its step buttons, the disc times above its ends;
+    // the panels share the slider's cell and lie over its edges and foot.
+    auto *top = new QHBoxLayout(panTop);
+    top->setContentsMargins(5, 0, 4, 0);
+    top->addWidget(labStartTime);
+    top->addStretch(1);
+    top->addWidget(labEndTime);
+    panTop->setFixedHeight(std::max(15, labStartTime->sizeHint().height()));
+    auto *slider = new QGridLayout;
+    slider->setSpacing(0);
+    slider->setHorizontalSpacing(3);
+    slider->addWidget(panTop, 0, 1);
+    slider->addWidget(sbtnStartTime, 1, 0, Qt::AlignTop);
+    slider->addWidget(tkbTime, 1, 1);
+    slider->addWidget(sbtnEndTime, 1, 2, Qt::AlignTop);
+    slider->addWidget(panLeft, 1, 1, Qt::AlignLeft);
+    slider->addWidget(panRight, 1, 1, Qt::AlignRight);
+    slider->addWidget(panBottom, 1, 1, Qt::AlignBottom);
+    slider->setColumnStretch(1, 1);
+    layout->addLayout(slider);
+    layout->addSpacing(4);
+
+    auto *times = new QHBoxLayout;
+    times->setSpacing(4);
+    times->addSpacing(4);
+    times->addWidget(labStart);
+    times->addWidget(edtStartTime);
+    times->addSpacing(24);
+    times->addWidget(Label1);
+    times->addWidget(edtEndTime);
+    times->addSpacing(30);
+    times->addWidget(labLength, 1);
+    layout->addLayout(times);
+    layout->addStretch(1);
+    layout->addSpacing(16);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    for (QPushButton *button : {btnOK, btnCancel}) {
+        button->setMinimumWidth(75);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    resize(QSize(456, 181).expandedTo(minimumSizeHint()));
 }
 
 bool TEditTimeForm::Open(TaskItem *item, const TaskItem *, QWidget *mainWindow)
@@ -278,12 +334,7 @@ void TEditTimeForm::FormShow()
             ShowError(this, error.Message());
         }
         labStartTime->setText(FItem->DiscStartText);
-        labStartTime->adjustSize();
-        labStartTime->setFixedHeight(15);
         labEndTime->setText(FItem->DiscEndText);
-        // Right-justified against its right edge, growing leftwards for a long text.
-        const int width = std::max(45, labEndTime->sizeHint().width());
-        labEndTime->setGeometry(325 + 45 - width, 0, width, 15);
     }
     tmrRefresh->start();
 }

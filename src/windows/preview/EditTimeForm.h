@@ -76,6 +76,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void BuildLayout();
     void FormShow();
     void FormClose();
     void FormPaint();

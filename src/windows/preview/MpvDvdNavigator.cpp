@@ -215,6 +215,19 @@ void TMpvDvdNavigator::CheckNavigator() const
             QStringLiteral("The DVD navigator is not available: no disc has been rendered."));
 }
 
+void TMpvDvdNavigator::SetSubpictureCanvas(const QString &pictureSize)
+{
+    // 720x576 for PAL's sizes (720, 704, 352 wide; 576 or 288 high), 720x480 for NTSC's.
+    const QStringList parts = pictureSize.split(QLatin1Char('x'));
+    const int height = parts.size() == 2 ? parts.at(1).toInt() : 0;
+    if (height == 576 || height == 288)
+        m_canvas = QSize(720, 576);
+    else if (height == 480 || height == 240)
+        m_canvas = QSize(720, 480);
+    else
+        m_canvas = QSize();
+}
+
 void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
 {
     m_request =
@@ -225,6 +238,7 @@ void TMpvDvdNavigator::Load(int title, int chapter, double seconds)
     const std::string url = m_protocol->Offer(m_request);
     // mpv opens the subtitle decoder of this stream after loading it.
     SetDvdSubtitlePalette(m_palette);
+    SetDvdSubtitleCanvas(m_canvas);
     m_title = title;
     m_fileLoaded = false;
     const char *load[] = {"loadfile", url.c_str(), "replace", nullptr};

@@ -58,6 +58,7 @@ public:
     bool SetSubpictureState(bool on, unsigned flags) override;
     bool SelectSubpictureStream(int stream, unsigned flags) override;
     void SetSubpicturePalette(const QList<quint32> &palette) override { m_palette = palette; }
+    void SetSubpictureCanvas(const QString &pictureSize) override;
     QString TakeError() override;
 
     // What is playing, for the curious and for tests.
@@ -105,6 +106,7 @@ private:
     bool m_subtitlesOn = false;
     int m_subtitleStream = -1;
     QList<quint32> m_palette;
+    QSize m_canvas;                // the subtitles' canvas of the next play call; empty when not known
     std::uint64_t m_heldHook = 0;  // the hook mpv waits in, 0 when none
     bool m_subtitleChosen = false; // the subtitle calls after the last play call have come
 };

@@ -3,13 +3,12 @@
 #include "windows/common/Controls.h"
 #include "windows/common/Pictures.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QSlider>
 #include <QTimer>
 #include <QToolButton>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &options,
                              const TPreviewHooks &hooks)
@@ -18,26 +17,25 @@ TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &o
     setObjectName(QStringLiteral("panPreview"));
     resize(230, 205);
     VideoWindow = Named(new QWidget(this), "VideoWindow");
-    VideoWindow->setGeometry(10, 0, 210, 139);
     VideoWindow->setAutoFillBackground(true);
     QPalette black = VideoWindow->palette();
     black.setColor(QPalette::Window, Qt::black);
     VideoWindow->setPalette(black);
     panPreviewButton = Named(new QLabel(this), "panPreviewButton");
-    panPreviewButton->setGeometry(10, 139, 210, 66);
-    panPreviewButton->setPixmap(Pictures::PreviewButtonStrip(panPreviewButton->size()));
+    // The strip's shading runs from top to bottom: drawn once, stretched across.
+    panPreviewButton->setPixmap(Pictures::PreviewButtonStrip(QSize(210, 66)));
+    panPreviewButton->setScaledContents(true);
+    panPreviewButton->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    panPreviewButton->setFixedHeight(66);
     TrackBar = Named(new QSlider(Qt::Horizontal, panPreviewButton), "TrackBar");
-    TrackBar->setGeometry(2, 5, VideoWindow->width() - 4, 17);
+    TrackBar->setFixedHeight(17);
     TrackBar->setRange(0, 100);
     TrackBar->setTickPosition(QSlider::NoTicks);
     const QString light = QStringLiteral("color: rgb(224, 230, 240);");
     labStart = Named(new QLabel(QStringLiteral("00:00:00"), panPreviewButton), "labStart");
-    labStart->move(7, 20);
     labEnd = Named(new QLabel(QStringLiteral("00:00:00"), panPreviewButton), "labEnd");
-    labEnd->move(162, 20);
     labPreviewPlayTime =
         Named(new QLabel(QStringLiteral("00:00:00"), panPreviewButton), "labPreviewPlayTime");
-    labPreviewPlayTime->move(164, 43);
     QFont timeFont = font();
     timeFont.setPixelSize(10);
     for (QLabel *label : {labStart, labEnd, labPreviewPlayTime}) {
@@ -49,11 +47,38 @@ TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &o
     sbtnPause =
         GlyphButton(panPreviewButton, QStringLiteral("sbtnPause"), QString(), QStringLiteral("pause"));
     sbtnStop = GlyphButton(panPreviewButton, QStringLiteral("sbtnStop"), QString(), QStringLiteral("stop"));
-    sbtnPlay->setGeometry(10, 40, 35, 22);
-    sbtnPause->setGeometry(47, 40, 35, 22);
-    sbtnStop->setGeometry(84, 40, 35, 22);
-    for (QToolButton *button : {sbtnPlay, sbtnPause, sbtnStop})
+    for (QToolButton *button : {sbtnPlay, sbtnPause, sbtnStop}) {
         button->setAutoRaise(false);
+        button->setFixedSize(35, 22);
+    }
+
+    // The picture takes the room the window gives the panel; the controls'
+    // strip keeps its height below it: the slider, the start and end times
+    // at its ends, then the buttons and the play time.
+    auto *panel = new QVBoxLayout(this);
+    panel->setContentsMargins(10, 0, 10, 0);
+    panel->setSpacing(0);
+    panel->addWidget(VideoWindow, 1);
+    panel->addWidget(panPreviewButton);
+    auto *strip = new QVBoxLayout(panPreviewButton);
+    strip->setContentsMargins(2, 5, 2, 4);
+    strip->setSpacing(0);
+    strip->addWidget(TrackBar);
+    auto *times = new QHBoxLayout;
+    times->setContentsMargins(5, 0, 6, 0);
+    times->addWidget(labStart);
+    times->addStretch(1);
+    times->addWidget(labEnd);
+    strip->addLayout(times);
+    strip->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(8, 0, 6, 0);
+    buttons->setSpacing(2);
+    for (QToolButton *button : {sbtnPlay, sbtnPause, sbtnStop})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(labPreviewPlayTime);
+    strip->addLayout(buttons);
 
     tmrPreview = Named(new QTimer(this), "tmrPreview");
     tmrPreview->setInterval(1000);
@@ -75,19 +100,6 @@ TPreviewPanel::TPreviewPanel(QWidget *parent, const TMpvDvdNavigator::Options &o
     widgets.tmrPreview = tmrPreview;
     widgets.tmrPreviewDragDelay = tmrPreviewDragDelay;
     m_player = new TPreviewPlayer(widgets, *m_navigator, hooks, this);
-}
-
-void TPreviewPanel::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int strip = 66;
-    const int w = std::max(1, width() - 20);
-    VideoWindow->setGeometry(10, 0, w, std::max(1, height() - strip));
-    panPreviewButton->setGeometry(10, height() - strip, w, strip);
-    panPreviewButton->setPixmap(Pictures::PreviewButtonStrip(panPreviewButton->size()));
-    TrackBar->resize(w - 4, TrackBar->height());
-    labEnd->move(w - 48, labEnd->y());
-    labPreviewPlayTime->move(w - 46, labPreviewPlayTime->y());
 }
 
 TPreviewPanel::~TPreviewPanel()

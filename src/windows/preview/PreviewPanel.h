@@ -43,11 +43,6 @@ public:
     QTimer *tmrPreview = nullptr;          // the preview clock, 1000 ms
     QTimer *tmrPreviewDragDelay = nullptr; // the delayed seek, 200 ms
 
-protected:
-    // The picture takes the room the window gives the panel; the controls'
-    // strip keeps its height below it.
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     TMpvDvdNavigator *m_navigator = nullptr;
     TPreviewPlayer *m_player = nullptr;

@@ -184,6 +184,7 @@ void TPreviewPlayer::Play()
     m_previewLength = int(RoundHalfEven(ParseTimeText(endText) - ParseTimeText(startText)));
 
     m_navigator.SetSubpicturePalette(title->SubtitlePalette);
+    m_navigator.SetSubpictureCanvas(title->PictureSize);
     if (start > item->DiscStart + 0.001) {
         m_navigator.PlayTitle(title->Number, DVD_CMD_FLAG_Flush);
         m_navigator.PlayAtTime(TimeCode(start), DVD_CMD_FLAG_Flush);

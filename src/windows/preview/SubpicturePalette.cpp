@@ -27,6 +27,12 @@ std::string &CurrentPalette()
     return text;
 }
 
+QSize &CurrentCanvas()
+{
+    static QSize size;
+    return size;
+}
+
 using OpenFunction = int (*)(AVCodecContext *, const AVCodec *, AVDictionary **);
 
 OpenFunction LibraryOpen()
@@ -36,6 +42,12 @@ OpenFunction LibraryOpen()
 }
 
 } // namespace
+
+void SetDvdSubtitleCanvas(const QSize &size)
+{
+    std::lock_guard<std::mutex> lock(PaletteMutex());
+    CurrentCanvas() = size;
+}
 
 void SetDvdSubtitlePalette(const QList<quint32> &yCrCb)
 {
@@ -56,9 +68,15 @@ extern "C" int avcodec_open2(AVCodecContext *context, const AVCodec *codec, AVDi
     if (!context || !decoder || decoder->id != AV_CODEC_ID_DVD_SUBTITLE || context->extradata_size > 0)
         return open(context, codec, options);
     std::string palette;
+    QSize canvas;
     {
         std::lock_guard<std::mutex> lock(PaletteMutex());
         palette = CurrentPalette();
+        canvas = CurrentCanvas();
+    }
+    if (!canvas.isEmpty() && (context->width <= 0 || context->height <= 0)) {
+        context->width = canvas.width();
+        context->height = canvas.height();
     }
     if (palette.empty())
         return open(context, codec, options);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 // The DVD subpicture palette for the preview's subtitles.
@@ -19,3 +20,10 @@
 // The palette that DVD subtitle decoders opened from now on receive; an
 // empty list for none (the decoder's own guess).
 void SetDvdSubtitlePalette(const QList<quint32> &yCrCb);
+
+// The canvas a disc's subtitles are drawn on (720x576 or 720x480), which DVD
+// subtitle decoders opened from now on are given as their size; an empty
+// size for none. Without it mpv takes the video's size for the canvas: on a
+// half-D1 disc (352 wide) a subtitle placed on the full 720-wide canvas then
+// lies beyond the picture's right edge, and is drawn there, cut.
+void SetDvdSubtitleCanvas(const QSize &size);

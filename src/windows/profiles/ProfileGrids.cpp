@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -63,7 +64,11 @@ QLabel *TProfileGrids::AddHeader(const QString &name, const QString &caption, QP
 
     *button = new QPushButton(QStringLiteral("-"), bar);
     (*button)->setObjectName(QStringLiteral("btn") + name);
-    (*button)->setGeometry(5, 3, 12, 12);
+    (*button)->setFixedSize(12, 12);
+    auto *row = new QHBoxLayout(bar); // the button at the bar's left, before its caption
+    row->setContentsMargins(5, 3, 0, 3);
+    row->addWidget(*button);
+    row->addStretch(1);
     (*button)->setFocusPolicy(Qt::NoFocus);
     (*button)->setStyleSheet(QStringLiteral("QPushButton { padding: 0px; font: bold 12pt; }"));
     widget()->layout()->addWidget(bar);

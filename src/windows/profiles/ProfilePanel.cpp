@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,16 +24,11 @@ TProfilePanel::TProfilePanel(const TSession &session, QWidget *rows, QWidget *gr
     setObjectName(QStringLiteral("ProfilePanel"));
     labProfile = CaptionLabel(rows, QStringLiteral("Profile:"), 4, 44, 66);
     cmbProfile = Named(new QComboBox(rows), "cmbProfile");
-    cmbProfile->setGeometry(72, 44, 300, 22);
     bbtnSetting = Named(new QPushButton(QStringLiteral("&Settings"), rows), "bbtnSetting");
-    bbtnSetting->setGeometry(0, 43, 82, 24);
     labOutputDir = CaptionLabel(rows, QStringLiteral("Output Path:"), 4, 78, 66);
     edtOutputDir = Named(new QLineEdit(rows), "edtOutputDir");
-    edtOutputDir->setGeometry(72, 78, 300, 22);
     bbtnBrowser = Named(new QPushButton(QStringLiteral("&Browse"), rows), "bbtnBrowser");
-    bbtnBrowser->setGeometry(0, 77, 76, 24);
     bbtnOpen = Named(new QPushButton(QStringLiteral("&Open"), rows), "bbtnOpen");
-    bbtnOpen->setGeometry(0, 77, 82, 24);
 
     Grids = new TProfileGrids(TProfileGrids::MainWindow, gridParent);
     Grids->setGeometry(gridGeometry);
@@ -127,29 +123,22 @@ void TProfilePanel::SetLocked(bool locked)
     Grids->setEnabled(!locked);
 }
 
-int TProfilePanel::CaptionWidth() const
+void TProfilePanel::AddRows(QGridLayout *grid, int row)
 {
-    int width = 0;
-    for (QLabel *caption : {labProfile, labOutputDir})
-        width = std::max(width, caption->fontMetrics().horizontalAdvance(caption->text()));
-    return width;
-}
-
-void TProfilePanel::SetFieldLeft(int x)
-{
-    for (QLabel *caption : {labProfile, labOutputDir})
-        caption->setGeometry(0, caption->y(), x - 2, caption->height());
-    cmbProfile->move(x, cmbProfile->y());
-    edtOutputDir->move(x, edtOutputDir->y());
-}
-
-void TProfilePanel::Arrange(int width)
-{
-    bbtnSetting->move(width - 90, bbtnSetting->y());
-    bbtnOpen->move(width - 90, bbtnOpen->y());
-    cmbProfile->resize(bbtnSetting->x() - cmbProfile->x(), cmbProfile->height());
-    bbtnBrowser->move(bbtnOpen->x() - 83, bbtnBrowser->y());
-    edtOutputDir->resize(bbtnBrowser->x() - edtOutputDir->x(), edtOutputDir->height());
+    // A long profile name does not widen the window.
+    cmbProfile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbProfile->setMinimumWidth(200);
+    edtOutputDir->setMinimumWidth(200);
+    for (QPushButton *button : {bbtnSetting, bbtnBrowser, bbtnOpen})
+        button->setMinimumWidth(button == bbtnBrowser ? 76 : 82);
+    grid->addWidget(labProfile, row, 0);
+    grid->addWidget(cmbProfile, row, 1, 1, 2);
+    grid->addWidget(bbtnSetting, row, 3);
+    grid->addWidget(labOutputDir, row + 1, 0);
+    grid->addWidget(edtOutputDir, row + 1, 1);
+    grid->addWidget(bbtnBrowser, row + 1, 2);
+    grid->addWidget(bbtnOpen, row + 1, 3);
+    grid->setColumnStretch(1, 1);
 }
 
 void TProfilePanel::BrowseOutputFolder()

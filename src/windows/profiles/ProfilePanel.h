@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -49,11 +50,9 @@ public:
     // Locked grids take no edits (during a conversion).
     void SetLocked(bool locked);
 
-    // The widest caption of the rows' left column, and where the boxes beside it start.
-    int CaptionWidth() const;
-    void SetFieldLeft(int x);
-    // Puts the buttons at the right edge of rows `width` wide; the boxes fill the room before them.
-    void Arrange(int width);
+    // Lays the profile and output rows into `grid` from `row` on: captions in
+    // the first column, the boxes filling the room, the buttons at the right edge.
+    void AddRows(QGridLayout *grid, int row);
 
     QLabel *labProfile = nullptr;
     QComboBox *cmbProfile = nullptr;

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <tuple>
 
 TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *choiceRow, QObject *parent)
     : QObject(parent)
@@ -63,13 +66,10 @@ void TTaskPanel::BuildChoiceRow(QWidget *row)
 {
     labAudio = CaptionLabel(row, QStringLiteral("Audio Track:"), 4, 10, 66);
     cmbAudio = Named(new QComboBox(row), "cmbAudio");
-    cmbAudio->setGeometry(72, 10, 200, 22);
     labSub = CaptionLabel(row, QStringLiteral("Sub Title:"), 284, 10, 56);
     cmbSub = Named(new QComboBox(row), "cmbSub");
-    cmbSub->setGeometry(342, 10, 140, 22);
     labAngle = CaptionLabel(row, QStringLiteral("Angle:"), 494, 10, 40);
     cmbAngle = Named(new QComboBox(row), "cmbAngle");
-    cmbAngle->setGeometry(534, 10, 60, 22);
     cmbAngle->setToolTip(QStringLiteral("The camera angle of a title filmed from several angles. The direct "
                                         "road (Settings, Conversion)\nconverts the angle chosen here; the "
                                         "two-stage road reads the first angle."));
@@ -178,15 +178,26 @@ void TTaskPanel::Repaint()
     m_tree->Repaint();
 }
 
-int TTaskPanel::CaptionWidth() const
+void TTaskPanel::AddChoiceRow(QGridLayout *grid, int row)
 {
-    return labAudio->fontMetrics().horizontalAdvance(labAudio->text());
-}
-
-void TTaskPanel::SetFieldLeft(int x)
-{
-    labAudio->setGeometry(0, labAudio->y(), x - 2, labAudio->height());
-    cmbAudio->move(x, cmbAudio->y());
+    // The boxes keep their widths at the smallest window and share what it gains;
+    // a long track name does not widen the window.
+    auto *boxes = new QHBoxLayout;
+    boxes->setSpacing(2);
+    const std::tuple<QComboBox *, int, int> widths[] = {
+        {cmbAudio, 200, 3}, {cmbSub, 140, 2}, {cmbAngle, 60, 0}};
+    for (const auto &[box, width, stretch] : widths) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumWidth(width);
+        box->setSizePolicy(stretch ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+        if (box != cmbAudio) {
+            boxes->addSpacing(10);
+            boxes->addWidget(box == cmbSub ? labSub : labAngle);
+        }
+        boxes->addWidget(box, stretch);
+    }
+    grid->addWidget(labAudio, row, 0);
+    grid->addLayout(boxes, row, 1, 1, 3);
 }
 
 void TTaskPanel::RestoreTitleColumnWidth(int width)

@@ -9,6 +9,7 @@
 
 class QAction;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QTreeView;
@@ -46,9 +47,9 @@ public:
     bool IsLocked() const;
     void Repaint();
 
-    // The widest caption of the row's left column, and where the boxes beside it start.
-    int CaptionWidth() const;
-    void SetFieldLeft(int x);
+    // Lays the row of the item's boxes into `grid` at `row`: its caption in
+    // the captions' column, the boxes across the others.
+    void AddChoiceRow(QGridLayout *grid, int row);
 
     // The Title column's width as the user dragged it; 0 while the user has set none.
     int TitleColumnWidth() const { return m_titleColumnWidth; }

@@ -136,7 +136,8 @@ void TTaskTree::SetUpTree(const TTaskTreePictures &pictures)
     tree->setHeaderHidden(false);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     header->setSectionsMovable(false);
-    header->setStretchLastSection(false);
+    // The last, empty column reaches the tree's right edge, however wide.
+    header->setStretchLastSection(true);
     header->setSectionResizeMode(QHeaderView::Interactive); // a double click on a divider fits the column
     header->setMinimumHeight(tile.height() + 2);
     header->setMinimumSectionSize(TTaskModel::ColumnWidth(TTaskModel::colEmpty));
