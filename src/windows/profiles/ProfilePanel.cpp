@@ -21,17 +21,17 @@ TProfilePanel::TProfilePanel(const TSession &session, QWidget *rows, QWidget *gr
     : QObject(parent), m_session(session)
 {
     setObjectName(QStringLiteral("ProfilePanel"));
-    labProfile = CaptionLabel(rows, QStringLiteral("Profile:"), 4, 44, 66);
+    labProfile = CaptionLabel(rows, tr("Profile:"), 4, 44, 66);
     cmbProfile = Named(new QComboBox(rows), "cmbProfile");
     cmbProfile->setGeometry(72, 44, 300, 22);
-    bbtnSetting = Named(new QPushButton(QStringLiteral("&Settings"), rows), "bbtnSetting");
+    bbtnSetting = Named(new QPushButton(tr("&Settings"), rows), "bbtnSetting");
     bbtnSetting->setGeometry(0, 43, 82, 24);
-    labOutputDir = CaptionLabel(rows, QStringLiteral("Output Path:"), 4, 78, 66);
+    labOutputDir = CaptionLabel(rows, tr("Output Path:"), 4, 78, 66);
     edtOutputDir = Named(new QLineEdit(rows), "edtOutputDir");
     edtOutputDir->setGeometry(72, 78, 300, 22);
-    bbtnBrowser = Named(new QPushButton(QStringLiteral("&Browse"), rows), "bbtnBrowser");
+    bbtnBrowser = Named(new QPushButton(tr("&Browse"), rows), "bbtnBrowser");
     bbtnBrowser->setGeometry(0, 77, 76, 24);
-    bbtnOpen = Named(new QPushButton(QStringLiteral("&Open"), rows), "bbtnOpen");
+    bbtnOpen = Named(new QPushButton(tr("&Open"), rows), "bbtnOpen");
     bbtnOpen->setGeometry(0, 77, 82, 24);
 
     Grids = new TProfileGrids(TProfileGrids::MainWindow, gridParent);
@@ -156,7 +156,7 @@ void TProfilePanel::BrowseOutputFolder()
 {
     // The chooser starts in the current (remembered) output folder.
     QString folder = edtOutputDir->text();
-    if (BrowseForFolder(edtOutputDir->window(), QStringLiteral("Select the output directory."), folder) &&
+    if (BrowseForFolder(edtOutputDir->window(), tr("Select the output directory."), folder) &&
         QFileInfo(folder).isDir())
         edtOutputDir->setText(AddTrailingBackslash(folder));
 }
