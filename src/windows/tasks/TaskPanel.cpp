@@ -71,8 +71,8 @@ void TTaskPanel::BuildChoiceRow(QWidget *row)
     cmbAngle = Named(new QComboBox(row), "cmbAngle");
     cmbAngle->setGeometry(534, 10, 60, 22);
     cmbAngle->setToolTip(tr("The camera angle of a title filmed from several angles. The direct "
-                                        "road (Settings, Conversion)\nconverts the angle chosen here; the "
-                                        "two-stage road reads the first angle."));
+                            "road (Settings, Conversion)\nconverts the angle chosen here; the "
+                            "two-stage road reads the first angle."));
 }
 
 void TTaskPanel::BuildPopupMenu()
@@ -187,6 +187,24 @@ void TTaskPanel::SetFieldLeft(int x)
 {
     labAudio->setGeometry(0, labAudio->y(), x - 2, labAudio->height());
     cmbAudio->move(x, cmbAudio->y());
+    // The subtitle and angle boxes follow at their distances, each caption
+    // at least as wide as its text: a translation is often longer.
+    QWidget *previous = cmbAudio;
+    const struct
+    {
+        QLabel *caption;
+        QComboBox *box;
+        int width; // the caption's width for the English text
+        int gap;   // between the caption and its box
+    } fields[] = {{labSub, cmbSub, 56, 2}, {labAngle, cmbAngle, 40, 0}};
+    for (const auto &f : fields) {
+        const int left = previous->x() + previous->width() + 12;
+        const int width =
+            std::max(f.width, f.caption->fontMetrics().horizontalAdvance(f.caption->text()) + 2);
+        f.caption->setGeometry(left, f.caption->y(), width, f.caption->height());
+        f.box->move(left + width + f.gap, f.box->y());
+        previous = f.box;
+    }
 }
 
 void TTaskPanel::RestoreTitleColumnWidth(int width)
