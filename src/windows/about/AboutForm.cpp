@@ -45,7 +45,7 @@ TAboutForm::TAboutForm(const TSession &session, QWidget *mainWindow)
     : QDialog(mainWindow), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(476, 330);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
@@ -70,7 +70,7 @@ void TAboutForm::FormCreate(const TSession &session)
     labProgramName->setText(session.ProductName);
 
     labVersion = Place(this, "labVersion", 400, 48);
-    labVersion->setText(QStringLiteral("Version ") + session.VersionText);
+    labVersion->setText(tr("Version %1").arg(session.VersionText));
     labProgramName->setStyleSheet(QStringLiteral("color: white;"));
     labVersion->setStyleSheet(QStringLiteral("color: rgb(224, 232, 246);"));
     labCopyright = Place(this, "labCopyright", 40, 134);
@@ -78,14 +78,14 @@ void TAboutForm::FormCreate(const TSession &session)
     labRightsReserved = Place(this, "labRightsReserved", 40, 150);
     labRightsReserved->setText(ProgramInfo::RightsReservedLine());
     labVisitWebsite = Place(this, "labVisitWebsite", 40, 166);
-    labVisitWebsite->setText(QStringLiteral("Visit our website"));
+    labVisitWebsite->setText(tr("Visit our website"));
     labWebsite = Place(this, "labWebsite", 120, 166);
     labWebsite->setText(ProgramInfo::Website());
     MakeLink(labWebsite, true);
     Label7 = Place(this, "Label7", 38, 195);
-    Label7->setText(QStringLiteral("More video converting software"));
+    Label7->setText(tr("More video converting software"));
     labMore = Place(this, "labMore", 198, 195);
-    labMore->setText(QStringLiteral("(More)"));
+    labMore->setText(tr("(More)"));
     MakeLink(labMore, false);
     const auto products = ProgramInfo::OtherProducts();
     Label8 = Place(this, "Label8", 38, 214);
@@ -112,7 +112,7 @@ void TAboutForm::FormCreate(const TSession &session)
     const int nameWidth = qMax(201, labProgramName->sizeHint().width());
     labProgramName->setGeometry(460 - nameWidth, 21, nameWidth, 20);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(376, 284, 75, 25);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::close);

@@ -23,8 +23,8 @@
 
 namespace {
 
-const QString InvalidStartText = QStringLiteral("Invalid Start Time.");
-const QString InvalidEndText = QStringLiteral("Invalid End Time");
+const char *const InvalidStartText = QT_TRANSLATE_NOOP("TEditTimeForm", "Invalid Start Time.");
+const char *const InvalidEndText = QT_TRANSLATE_NOOP("TEditTimeForm", "Invalid End Time");
 
 // The chosen range: light cyan running into blue.
 QImage MakeBandImage()
@@ -97,7 +97,7 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
 {
     qRegisterMetaType<TaskItem *>();
     setObjectName(QStringLiteral("EditTimeForm"));
-    setWindowTitle(QStringLiteral("Edit the Start & End Time"));
+    setWindowTitle(tr("Edit the Start & End Time"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(456, 181);
@@ -108,8 +108,7 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     setFont(small);
 
     Label2 = MakeLabel(this, QStringLiteral("Label2"),
-                       QStringLiteral("Use the Slide Bar or Edit Boxes to change the Start and End Time."),
-                       24, 14);
+                       tr("Use the Slide Bar or Edit Boxes to change the Start and End Time."), 24, 14);
 
     sbtnStartTime = new QToolButton(this);
     sbtnStartTime->setObjectName(QStringLiteral("sbtnStartTime"));
@@ -117,7 +116,7 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     sbtnStartTime->setIcon(MakeStepGlyph(true));
     sbtnStartTime->setAutoRaise(true);
     sbtnStartTime->setFocusPolicy(Qt::NoFocus);
-    sbtnStartTime->setToolTip(QStringLiteral("Start one second earlier"));
+    sbtnStartTime->setToolTip(tr("Start one second earlier"));
 
     tkbTime = new TmkRangeSlider(this);
     tkbTime->setObjectName(QStringLiteral("tkbTime"));
@@ -130,12 +129,12 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     sbtnEndTime->setIcon(MakeStepGlyph(false));
     sbtnEndTime->setAutoRaise(true);
     sbtnEndTime->setFocusPolicy(Qt::NoFocus);
-    sbtnEndTime->setToolTip(QStringLiteral("End one second later"));
+    sbtnEndTime->setToolTip(tr("End one second later"));
 
     // The panels lie over the slider's margins so only its ruler and thumbs show.
     panTop = MakePanel(this, QStringLiteral("panTop"), QRect(40, 45, 377, 15));
-    labStartTime = MakeLabel(panTop, QStringLiteral("labStartTime"), QStringLiteral("Start Time"), 5, 0);
-    labEndTime = MakeLabel(panTop, QStringLiteral("labEndTime"), QStringLiteral("End Time"), 325, 0);
+    labStartTime = MakeLabel(panTop, QStringLiteral("labStartTime"), tr("Start Time"), 5, 0);
+    labEndTime = MakeLabel(panTop, QStringLiteral("labEndTime"), tr("End Time"), 325, 0);
     labEndTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labEndTime->setGeometry(325, 0, 45, 15);
     labStartTime->setFixedHeight(15);
@@ -143,21 +142,21 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     panRight = MakePanel(this, QStringLiteral("panRight"), QRect(411, 50, 6, 47));
     panBottom = MakePanel(this, QStringLiteral("panBottom"), QRect(42, 82, 374, 15));
 
-    labStart = MakeLabel(this, QStringLiteral("labStart"), QStringLiteral("Start:"), 16, 106);
+    labStart = MakeLabel(this, QStringLiteral("labStart"), tr("Start:"), 16, 106);
     edtStartTime = new QLineEdit(this);
     edtStartTime->setObjectName(QStringLiteral("edtStartTime"));
     edtStartTime->setGeometry(46, 103, 97, 21);
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("End:"), 171, 106);
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), tr("End:"), 171, 106);
     edtEndTime = new QLineEdit(this);
     edtEndTime->setObjectName(QStringLiteral("edtEndTime"));
     edtEndTime->setGeometry(197, 103, 97, 21);
-    labLength = MakeLabel(this, QStringLiteral("labLength"), QStringLiteral("Length:"), 328, 106);
+    labLength = MakeLabel(this, QStringLiteral("labLength"), tr("Length:"), 328, 106);
     labLength->setMinimumWidth(120);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setGeometry(264, 143, 75, 25);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel = new QPushButton(tr("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnCancel->setGeometry(352, 143, 75, 25);
 
@@ -200,13 +199,11 @@ bool TEditTimeForm::Open(TaskItem *item, const TaskItem *, QWidget *mainWindow)
 bool TEditTimeForm::Open(TaskItem *item, QWidget *mainWindow)
 {
     if (!item) {
-        ShowNotice(mainWindow, QStringLiteral("No Title/Chapter selected"),
-                   QStringLiteral("Please select a Title/Chapter firstly."));
+        ShowNotice(mainWindow, tr("No Title/Chapter selected"), tr("Please select a Title/Chapter firstly."));
         return false;
     }
     if (item->DiscEnd == item->DiscStart) {
-        ShowNotice(this, QStringLiteral("Time can not be edited"),
-                   QStringLiteral("The Start Time is equal to the End Time."));
+        ShowNotice(this, tr("Time can not be edited"), tr("The Start Time is equal to the End Time."));
         return false;
     }
     FItem = item;
@@ -303,8 +300,8 @@ void TEditTimeForm::tmrRefreshTimer()
 
 QString TEditTimeForm::LengthText() const
 {
-    return QStringLiteral("Length:") + FormatSeconds(static_cast<double>(tkbTime->MaxPosition()) -
-                                                     static_cast<double>(tkbTime->MinPosition()));
+    return tr("Length:") + FormatSeconds(static_cast<double>(tkbTime->MaxPosition()) -
+                                         static_cast<double>(tkbTime->MinPosition()));
 }
 
 void TEditTimeForm::UpdateDisplay()
@@ -419,7 +416,7 @@ void TEditTimeForm::edtStartTimeKeyUp(bool finished)
 {
     const int t = ValidStart(edtStartTime->text());
     if (t == -1) {
-        labLength->setText(InvalidStartText);
+        labLength->setText(tr(InvalidStartText));
         return;
     }
     if (!finished && !TypedToTheEnd(edtStartTime->text()))
@@ -438,7 +435,7 @@ void TEditTimeForm::edtEndTimeKeyUp(bool finished)
 {
     const int t = ValidEnd(edtEndTime->text());
     if (t == -1) {
-        labLength->setText(InvalidEndText);
+        labLength->setText(tr(InvalidEndText));
         return;
     }
     if (!finished && !TypedToTheEnd(edtEndTime->text()))
@@ -476,12 +473,12 @@ void TEditTimeForm::btnOKClick()
     const int start = ValidStart(edtStartTime->text());
     const int end = ValidEnd(edtEndTime->text());
     if (start == -1 || (end != -1 && start >= end)) {
-        labLength->setText(InvalidStartText);
+        labLength->setText(tr(InvalidStartText));
         edtStartTime->setFocus();
         return;
     }
     if (end == -1) {
-        labLength->setText(InvalidEndText);
+        labLength->setText(tr(InvalidEndText));
         edtEndTime->setFocus();
         return;
     }
