@@ -12,6 +12,7 @@
 #include "windows/tasks/EditDVDVolumeForm.h"
 
 #include "windows/common/Pictures.h"
+#include "windows/common/Translations.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -68,6 +69,9 @@ extern "C" __attribute__((visibility("default"))) int VelmoraRunWindows(int argc
     CatchStopSignals();
     FitScaleToScreen(argc, argv, TMainForm::FrameSizeNeeded());
     QApplication app(argc, argv);
+    // The user's language, before the first window is made (Settings' texts
+    // are set once, when it is built).
+    InstallTranslations(app);
     // The desktop entry the window belongs to (its icon on Wayland, its taskbar
     // progress), and the icon itself.
     QGuiApplication::setDesktopFileName(ProgramInfo::DesktopFileId());

@@ -54,7 +54,7 @@ bool TakesDirectRoad(const TBatchRequest &request, int index)
     return request.Road == TRoad::Direct || !DirectRoadReasonAt(request, index).isEmpty();
 }
 
-const QString PreparingHint = QStringLiteral("Preparing to convert. Please wait...");
+const char *const PreparingHint = QT_TRANSLATE_NOOP("TBatchDriver", "Preparing to convert. Please wait...");
 
 // What a failed tool's own words say of the cause, in a user's words; empty
 // when they name none of the causes a user can mend.
@@ -176,7 +176,7 @@ QString TBatchDriver::ConvertingHint(const QString &volumeName, const TaskItem &
     const QString prefix = OutputFilePrefix(volumeName);
     if (defaultNames && volumeName.size() > 18 && name.startsWith(prefix))
         name = SanitizeVolumeName(volumeName).left(15) + QStringLiteral("...-") + name.mid(prefix.size());
-    return QStringLiteral("Converting: ") + name;
+    return tr("Converting: %1").arg(name);
 }
 
 QString TBatchDriver::RenamedPath(const QString &path, const QString &extension, const QDateTime &now)
@@ -195,13 +195,13 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     if (m_active)
         return false;
     if (request.Items.isEmpty()) {
-        m_view.ShowMessage(QStringLiteral("Please have Titles and Chapters you want to convert checked."),
-                           QStringLiteral("No Title or Chapter checked"), TMessageKind::Information);
+        m_view.ShowMessage(tr("Please have Titles and Chapters you want to convert checked."),
+                           tr("No Title or Chapter checked"), TMessageKind::Information);
         return false;
     }
     if (request.OutputFolder.isEmpty() || !QFileInfo(request.OutputFolder).isDir()) {
-        m_view.ShowMessage(QStringLiteral("The output path does not exist. Please specify another one."),
-                           QStringLiteral("Output path does not exist"), TMessageKind::Information);
+        m_view.ShowMessage(tr("The output path does not exist. Please specify another one."),
+                           tr("Output path does not exist"), TMessageKind::Information);
         m_view.FocusField(TFocusTarget::OutputFolder);
         return false;
     }
@@ -215,16 +215,16 @@ bool TBatchDriver::Start(const TBatchRequest &request)
         const auto earlier = itemOfName.constFind(name);
         if (earlier != itemOfName.constEnd() && earlier.value() != itemName) {
             m_view.ShowMessage(
-                QStringLiteral("%1 and %2 would both be written to \"%3\".\nPlease give the name template in "
-                               "the Settings dialog the tokens that tell them apart ({title}, {chapter}).")
+                tr("%1 and %2 would both be written to \"%3\".\nPlease give the name template in "
+                   "the Settings dialog the tokens that tell them apart ({title}, {chapter}).")
                     .arg(earlier.value(), itemName, name),
-                QStringLiteral("Output File Names"), TMessageKind::Information);
+                tr("Output File Names"), TMessageKind::Information);
             return false;
         }
         itemOfName.insert(name, itemName);
     }
     if (!QFileInfo(request.ProfilePath).isFile()) {
-        m_view.ShowMessage(QStringLiteral("Please select a valid output profile."), QStringLiteral("Profile"),
+        m_view.ShowMessage(tr("Please select a valid output profile."), tr("Profile"),
                            TMessageKind::Information);
         m_view.FocusField(TFocusTarget::Profile);
         return false;
@@ -238,8 +238,8 @@ bool TBatchDriver::Start(const TBatchRequest &request)
         converter = BuildConverterOptions(request.ProfilePath, request.GridText);
     const QString profileError = !encoder.Ok() ? encoder.Error : converter.Error;
     if (!profileError.isEmpty()) {
-        m_view.ShowMessage(profileError + QStringLiteral("\nPlease select a valid output profile."),
-                           QStringLiteral("Profile"), TMessageKind::Information);
+        m_view.ShowMessage(profileError + tr("\nPlease select a valid output profile."), tr("Profile"),
+                           TMessageKind::Information);
         m_view.FocusField(TFocusTarget::Profile);
         return false;
     }
@@ -250,7 +250,7 @@ bool TBatchDriver::Start(const TBatchRequest &request)
     m_request.WorkDir = AbsolutePath(request.WorkDir);
     m_request.VideoTsPath = AbsolutePath(request.VideoTsPath);
     m_effects = ProfileEffects(ReadProfile(request.ProfilePath), request.GridText);
-    m_view.LockForConversion(PreparingHint, request.TurnOffWhenDone);
+    m_view.LockForConversion(tr(PreparingHint), request.TurnOffWhenDone);
     m_mencSettings = settings;
     m_encoderOptions = encoder.Text;
 
@@ -323,7 +323,7 @@ void TBatchDriver::Abort()
     if (m_index >= 0 && m_index < m_summary.Jobs.size() && Job().Status == TJobStatus::NotStarted &&
         m_phase != TPhase::None) {
         Job().Status = TJobStatus::Cancelled;
-        Job().Reason = QStringLiteral("the program was closed during the conversion");
+        Job().Reason = tr("the program was closed during the conversion");
         CloseJobLog();
     }
     if (m_analysis) {
@@ -392,10 +392,10 @@ void TBatchDriver::NextItem()
         if (QFileInfo::exists(m_outputPath)) {
             if (m_request.Overwrite == TOverwriteMode::Ask) {
                 const bool overwrite = m_view.AskYesNo(
-                    QStringLiteral("The output file ") + QFileInfo(m_outputPath).fileName() +
-                        QStringLiteral(" already exists.\nClick \"Yes\" to overwrite it. Click \"No\" to "
-                                       "skip this file"),
-                    QStringLiteral("Output File Exists"));
+                    tr("The output file %1 already exists.\nClick \"Yes\" to overwrite it. Click \"No\" to "
+                       "skip this file")
+                        .arg(QFileInfo(m_outputPath).fileName()),
+                    tr("Output File Exists"));
                 if (!m_active)
                     return; // the window closed while the question was open
                 if (m_state == csCancelled) {
@@ -406,7 +406,7 @@ void TBatchDriver::NextItem()
                     m_doneSeconds += 2 * m_itemSeconds;
                     ++m_summary.Skipped;
                     Job().Status = TJobStatus::Skipped;
-                    Job().Reason = QStringLiteral("the output file exists and was kept");
+                    Job().Reason = tr("the output file exists and was kept");
                     continue;
                 }
                 m_mayReplace = true;
@@ -415,7 +415,7 @@ void TBatchDriver::NextItem()
             }
         }
         if (QFileInfo(m_outputPath).fileName().toUtf8().size() > 255) {
-            FailItem(QStringLiteral("the output file name is longer than the 255 bytes a file name may have"),
+            FailItem(tr("the output file name is longer than the 255 bytes a file name may have"),
                      TJobStatus::Refused);
             return;
         }
@@ -451,7 +451,7 @@ void TBatchDriver::StartPreliminary()
         m_log.Note(QStringLiteral("preliminary run ended") +
                    (r.Detail.isEmpty() ? QString() : QStringLiteral(": ") + r.Detail));
         if (r.Outcome == TRunOutcome::LaunchFailed)
-            m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
+            m_view.ShowMessage(tr("Error. Please re-install %1").arg(m_request.ProductName), QString(),
                                TMessageKind::Plain);
         OnPreliminaryFinished();
     });
@@ -473,23 +473,22 @@ void TBatchDriver::OnPreliminaryFinished()
 QString TBatchDriver::RefusalBeforeStart()
 {
     if (m_spanOk && m_span.Length() <= 0)
-        return QStringLiteral("the item is empty: it starts where it ends (%1)")
-            .arg(FormatSeconds(m_span.Start));
+        return tr("the item is empty: it starts where it ends (%1)").arg(FormatSeconds(m_span.Start));
     if (!IsWritableFolder(m_outputFolder))
-        return QStringLiteral("the output folder %1 cannot be written to").arg(m_outputFolder);
+        return tr("the output folder %1 cannot be written to").arg(m_outputFolder);
     if (!QFileInfo(m_workDir).isDir()) {
         // Kept for the later items and batches until the preferences set it again.
         m_workDir = DefaultWorkDir(m_request.ProgramDir);
         Q_EMIT workDirReplaced(m_workDir);
     }
     if (!IsWritableFolder(m_workDir))
-        return QStringLiteral("the work folder %1 cannot be written to").arg(m_workDir);
+        return tr("the work folder %1 cannot be written to").arg(m_workDir);
     if (m_spanOk && !TakesDirectRoad(m_request, m_index)) { // the direct road writes no intermediate file
         const qint64 needed = WorkRoomNeeded(m_span.FirstStageLength(), m_mencSettings.VideoBitrate);
         const qint64 free =
             m_request.FreeBytes ? m_request.FreeBytes(m_workDir) : QStorageInfo(m_workDir).bytesAvailable();
         if (free >= 0 && free < needed)
-            return QStringLiteral("the work folder %1 has %2 MB free, and the item needs about %3 MB")
+            return tr("the work folder %1 has %2 MB free, and the item needs about %3 MB")
                 .arg(m_workDir)
                 .arg(double(free) / (1024 * 1024), 0, 'f', 1)
                 .arg(double(needed) / (1024 * 1024), 0, 'f', 1);
@@ -539,7 +538,7 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
     }
     switch (result.Outcome) {
     case TRunOutcome::LaunchFailed:
-        m_view.ShowMessage(QStringLiteral("Error. Please re-install ") + m_request.ProductName, QString(),
+        m_view.ShowMessage(tr("Error. Please re-install %1").arg(m_request.ProductName), QString(),
                            TMessageKind::Plain);
         Job().Status = TJobStatus::Failed;
         Job().Reason = QStringLiteral("the first stage ") + result.Detail;
@@ -557,7 +556,7 @@ void TBatchDriver::OnFirstStageFinished(const TRunResult &result)
         break;
     }
     if (!IsNonEmptyFile(IntermediateFilePath(m_runDir))) {
-        FailItem(QStringLiteral("the first stage wrote no intermediate file"));
+        FailItem(tr("the first stage wrote no intermediate file"));
         return;
     }
     StartSecondStage();
@@ -597,7 +596,7 @@ void TBatchDriver::StartSecondStage()
     if (!WriteChapterMarks(m_workDir,
                            PlanDirectRead(b.Item, b.Title, m_span).WholeTitle ? b.Title : TaskItem(),
                            m_chapterFile)) {
-        FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
+        FailItem(tr("the chapter marks could not be written to %1").arg(m_chapterFile));
         return;
     }
     // The picture's filters first, then the profile's own, in one chain.
@@ -644,12 +643,12 @@ void TBatchDriver::StartDirect()
 {
     const TBatchItem &b = m_request.Items.at(m_index);
     if (!m_spanOk) {
-        FailItem(QStringLiteral("the item has no valid span (start \"%1\", end \"%2\")")
+        FailItem(tr("the item has no valid span (start \"%1\", end \"%2\")")
                      .arg(b.Item.TrimStartText, b.Item.TrimEndText));
         return;
     }
     if (m_request.ReaderProgram.isEmpty()) {
-        FailItem(QStringLiteral("the disc reader of the direct road is not known"));
+        FailItem(tr("the disc reader of the direct road is not known"));
         return;
     }
     const TBuildResult options = BuildConverterOptions(m_request.ProfilePath, m_request.GridText);
@@ -669,7 +668,7 @@ void TBatchDriver::StartDirect()
         direct.DisplayAspect = direct.Picture.DisplayAspect;
     direct.FileTitle = OutputTitle(m_request.VolumeName, b.Item, b.Title);
     if (!WriteChapterMarks(m_runDir, read.WholeTitle ? b.Title : TaskItem(), m_chapterFile)) {
-        FailItem(QStringLiteral("the chapter marks could not be written to %1").arg(m_chapterFile));
+        FailItem(tr("the chapter marks could not be written to %1").arg(m_chapterFile));
         return;
     }
     direct.ChapterFile = m_chapterFile;
@@ -690,7 +689,7 @@ void TBatchDriver::StartDirect()
                                   m_request.NameTemplate, m_outputPath);
     const QString reason = DirectRoadReasonAt(m_request, m_index);
     if (!reason.isEmpty())
-        hint += QStringLiteral("\nDirect road, one encode from the disc: ") + reason + QLatin1Char('.');
+        hint += QLatin1Char('\n') + tr("Direct road, one encode from the disc: %1.").arg(reason);
     StartRun(run, &TBatchDriver::OnSecondStageFinished, hint);
 }
 
@@ -796,7 +795,7 @@ void TBatchDriver::StartPictureAnalysis()
         StartRoad();
     });
     thread->start();
-    m_view.ShowHint(QStringLiteral("Analysing the picture of %1 ...").arg(b.Item.DisplayName));
+    m_view.ShowHint(tr("Analysing the picture of %1 ...").arg(b.Item.DisplayName));
 }
 
 void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
@@ -808,7 +807,7 @@ void TBatchDriver::OnSecondStageFinished(const TRunResult &result)
     if (!m_active)
         return;
     if (result.Outcome == TRunOutcome::LaunchFailed)
-        m_view.ShowMessage(QStringLiteral("Error"), QString(), TMessageKind::Plain);
+        m_view.ShowMessage(tr("Error"), QString(), TMessageKind::Plain);
     if (m_state == csCancelled) {
         RemovePartial();
         CancelBatch();
@@ -868,7 +867,7 @@ void TBatchDriver::OnChecked(const TProbedOutput &probed)
         const QString why = PlaceOutput(m_mayReplace);
         if (!why.isEmpty()) {
             RemovePartial();
-            FailItem(QStringLiteral("the converted file could not be given its name: ") + why);
+            FailItem(tr("the converted file could not be given its name: %1").arg(why));
             return;
         }
         ++m_summary.Converted;
@@ -905,7 +904,7 @@ QString TBatchDriver::PlaceOutput(bool replace)
             return QString::fromLocal8Bit(std::strerror(error));
         }
     }
-    return QStringLiteral("no free name was found beside %1").arg(QFileInfo(m_outputPath).fileName());
+    return tr("no free name was found beside %1").arg(QFileInfo(m_outputPath).fileName());
 }
 
 QString TBatchDriver::PrepareRunFolder()
@@ -920,7 +919,7 @@ QString TBatchDriver::PrepareRunFolder()
     QString error;
     m_runDir = MakeRunFolder(workDir, &error);
     if (m_runDir.isEmpty())
-        return QStringLiteral("no folder for the work files could be made in the work folder %1 (%2)")
+        return tr("no folder for the work files could be made in the work folder %1 (%2)")
             .arg(workDir, error);
     return QString();
 }
@@ -993,7 +992,7 @@ void TBatchDriver::EndBatch()
     if (!m_request.CommandWhenDone.trimmed().isEmpty())
         StartCompletionCommand();
     if (turnOff) {
-        m_view.ShowHint(QStringLiteral("Conversion is completed. Turning off the computer..."));
+        m_view.ShowHint(tr("Conversion is completed. Turning off the computer..."));
         m_power.PowerOff();
         m_view.CloseProgram();
     } else if (m_request.ExitWhenDone) {
@@ -1003,21 +1002,21 @@ void TBatchDriver::EndBatch()
             // Only skipped items: no success to report.
             m_view.ShowMessage(
                 tr("Nothing was converted: the output file of every item exists and was kept."),
-                QStringLiteral("Complete"), TMessageKind::Information);
+                tr("Complete"), TMessageKind::Information);
         } else if (m_summary.Failures.isEmpty() && m_summary.Skipped > 0) {
             m_view.ShowMessage(tr("The conversion is completed: %1 converted, %2 skipped (their output files "
                                   "exist and were kept).")
                                    .arg(m_summary.Converted)
                                    .arg(m_summary.Skipped),
-                               QStringLiteral("Complete"), TMessageKind::Information);
+                               tr("Complete"), TMessageKind::Information);
         } else if (m_summary.Failures.isEmpty()) {
-            m_view.ShowMessage(QStringLiteral("The conversion is completed successfully."),
-                               QStringLiteral("Complete"), TMessageKind::Information);
+            m_view.ShowMessage(tr("The conversion is completed successfully."), tr("Complete"),
+                               TMessageKind::Information);
         } else {
-            QString text = QStringLiteral("The conversion is completed, but these items failed:");
+            QString text = tr("The conversion is completed, but these items failed:");
             for (const TItemFailure &f : m_summary.Failures)
                 text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
-            m_view.ShowMessage(text, QStringLiteral("Complete"), TMessageKind::Warning);
+            m_view.ShowMessage(text, tr("Complete"), TMessageKind::Warning);
         }
         if (m_request.OpenFolderWhenDone)
             m_view.OpenFolder(m_request.OutputFolder);
@@ -1046,14 +1045,13 @@ void TBatchDriver::CancelBatch()
     if (m_index >= 0 && m_index < m_summary.Jobs.size() &&
         m_summary.Jobs[m_index].Status == TJobStatus::NotStarted) {
         Job().Status = TJobStatus::Cancelled;
-        Job().Reason = QStringLiteral("the conversion was stopped");
+        Job().Reason = tr("the conversion was stopped");
         CloseJobLog();
     }
     timerTime.stop();
     DeleteIntermediate();
     RemovePartial();
-    m_view.ShowMessage(QStringLiteral("The conversion is canceled."), QStringLiteral("Cancel"),
-                       TMessageKind::Information);
+    m_view.ShowMessage(tr("The conversion is canceled."), tr("Cancel"), TMessageKind::Information);
     m_view.ShowProgressPanel(false);
     m_view.RestoreAfterConversion();
     Finish(TBatchOutcome::Cancelled);

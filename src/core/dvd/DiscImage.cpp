@@ -97,21 +97,26 @@ QString CheckDiscImage(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("The image %1 cannot be read: %2.").arg(Quoted(path), file.errorString());
+        return QCoreApplication::translate("DiscImage", "The image %1 cannot be read: %2.")
+            .arg(Quoted(path), file.errorString());
     const qint64 size = file.size();
     if (size < DescriptorsAt + Sector)
-        return QStringLiteral("%1 is not a DVD image: it is only %2 bytes long.").arg(Quoted(path)).arg(size);
+        return QCoreApplication::translate("DiscImage", "%1 is not a DVD image: it is only %2 bytes long.")
+            .arg(Quoted(path))
+            .arg(size);
     const QByteArray descriptor = PrimaryVolumeDescriptor(file);
     if (descriptor.isEmpty())
         return HoldsUdf(file)
                    ? QString()
-                   : QStringLiteral("%1 is not a DVD image: it holds no ISO 9660 or UDF file system.")
+                   : QCoreApplication::translate(
+                         "DiscImage", "%1 is not a DVD image: it holds no ISO 9660 or UDF file system.")
                          .arg(Quoted(path));
     const qint64 blocks = LittleEndian32(descriptor, 80);
     const qint64 blockSize = LittleEndian16(descriptor, 128);
     const qint64 needed = blocks * blockSize;
     if (needed > size)
-        return QStringLiteral("The image %1 is cut short: it holds %2 of its %3 bytes.")
+        return QCoreApplication::translate("DiscImage",
+                                           "The image %1 is cut short: it holds %2 of its %3 bytes.")
             .arg(Quoted(path))
             .arg(size)
             .arg(needed);
@@ -206,11 +211,15 @@ TImageInfoFiles::TImageInfoFiles(const QString &image, const QString &readerProg
 {
     // The folders of readers that crashed or were killed before they could remove theirs.
     RemoveLeftovers(QDir::tempPath());
-    const QString noDvdVideo = QStringLiteral("The image %1 holds no DVD-Video files.").arg(Quoted(image));
+    const QString noDvdVideo =
+        QCoreApplication::translate("DiscImage", "The image %1 holds no DVD-Video files.").arg(Quoted(image));
     const QString damaged =
-        QStringLiteral("The image %1 is damaged: its DVD-Video files could not be read.").arg(Quoted(image));
+        QCoreApplication::translate("DiscImage",
+                                    "The image %1 is damaged: its DVD-Video files could not be read.")
+            .arg(Quoted(image));
     if (!m_folder->isValid()) {
-        m_error = QStringLiteral("No temporary folder could be made for the image's files: %1")
+        m_error = QCoreApplication::translate("DiscImage",
+                                              "No temporary folder could be made for the image's files: %1")
                       .arg(m_folder->errorString());
         return;
     }

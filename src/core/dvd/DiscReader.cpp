@@ -106,7 +106,8 @@ QByteArray ReadAll(const QString &path)
 
 QString DamagedDiscMessage(const QString &fileName)
 {
-    return QStringLiteral("The disc's files are damaged: %1 could not be read.").arg(fileName);
+    return QCoreApplication::translate("DiscReader", "The disc's files are damaged: %1 could not be read.")
+        .arg(fileName);
 }
 
 QString IrregularDiscFileMessage(const QString &videoTs)
@@ -118,8 +119,9 @@ QString IrregularDiscFileMessage(const QString &videoTs)
             suffix != QLatin1String("VOB"))
             continue;
         if (!entry.isFile())
-            return QStringLiteral("The disc's files cannot be read: %1 is not a regular file (a FIFO, a "
-                                  "device or a socket).")
+            return QCoreApplication::translate(
+                       "DiscReader", "The disc's files cannot be read: %1 is not a regular file (a FIFO, a "
+                                     "device or a socket).")
                 .arg(entry.fileName());
     }
     return QString();
@@ -149,9 +151,10 @@ QString UnreadableDiscMessage(const QString &folder)
                               O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const int cause = errno;
-            return QStringLiteral("The disc's files cannot be read: %1: %2.")
-                .arg(entry.fileName(), cause == EACCES ? QStringLiteral("permission denied")
-                                                       : QString::fromLocal8Bit(std::strerror(cause)));
+            return QCoreApplication::translate("DiscReader", "The disc's files cannot be read: %1: %2.")
+                .arg(entry.fileName(), cause == EACCES
+                                           ? QCoreApplication::translate("DiscReader", "permission denied")
+                                           : QString::fromLocal8Bit(std::strerror(cause)));
         }
         ::close(fd);
     }
@@ -162,7 +165,7 @@ QString UnreadableDiscMessage(const QString &folder)
 
 QString NoDvdVideoMessage()
 {
-    return QStringLiteral("This folder holds no DVD-Video files.");
+    return QCoreApplication::translate("DiscReader", "This folder holds no DVD-Video files.");
 }
 
 QString CheckVideoTsIfo(const QByteArray &b)

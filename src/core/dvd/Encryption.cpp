@@ -3,6 +3,7 @@
 #include "core/dvd/DiscInfo.h"
 #include "core/dvd/MpegPack.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -41,7 +42,8 @@ bool VobsAreEncrypted(const QString &folder)
 
 QString EncryptedDiscMessage()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "Encryption",
         "the disc is encrypted (CSS) and libdvdcss, which reads such discs, is not installed; on Debian "
         "enable the contrib section and run: sudo apt install libdvd-pkg && sudo dpkg-reconfigure "
         "libdvd-pkg");

@@ -5,6 +5,7 @@
 #include "core/dvd/DiscReader.h"
 #include "core/dvd/TitleAnalysis.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -95,7 +96,7 @@ TaskItem AddTitleNode(const TIFO &ifo, const TProgramChain &chain, int number, i
                 AudioStreamId(audio, k < chain.AudioStreamNumbers.size() ? chain.AudioStreamNumbers[k] : -1));
         }
     }
-    item.Subtitles.append(QStringLiteral("None"));
+    item.Subtitles.append(QCoreApplication::translate("LoadDvdTitles", "None"));
     item.SubtitleStreamIds.append(-1);
     item.SubtitleLanguageCodes.append(QString());
     for (int k = 0; k < ifo.VOBS.SubtitleLanguages.size(); ++k) {

@@ -6,6 +6,7 @@
 #include "base/Helpers.h"
 #include "base/Preferences.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,7 +26,7 @@ QString CopyrightLine()
 }
 QString RightsReservedLine()
 {
-    return QStringLiteral("All rights reserved. Free to use for your own discs.");
+    return QCoreApplication::translate("ProgramInfo", "All rights reserved. Free to use for your own discs.");
 }
 QString Website()
 {

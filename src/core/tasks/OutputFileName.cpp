@@ -2,6 +2,7 @@
 
 #include "core/tasks/TaskItem.h"
 
+#include <QCoreApplication>
 #include <QList>
 
 namespace {
@@ -79,7 +80,9 @@ bool ParseTemplate(const QString &text, QList<TPiece> &pieces, QString &error)
             const int close = text.indexOf(QLatin1Char('}'), i + 1);
             const int nextOpen = text.indexOf(QLatin1Char('{'), i + 1);
             if (close < 0 || (nextOpen >= 0 && nextOpen < close)) {
-                error = QStringLiteral("The \"{\" at position %1 has no \"}\" to close it.").arg(i + 1);
+                error = QCoreApplication::translate("OutputFileName",
+                                                    "The \"{\" at position %1 has no \"}\" to close it.")
+                            .arg(i + 1);
                 return false;
             }
             const QString name = text.mid(i + 1, close - i - 1);
@@ -93,7 +96,9 @@ bool ParseTemplate(const QString &text, QList<TPiece> &pieces, QString &error)
             pieces.last().Parts.append(TPart{true, token, QString()});
             i = close + 1;
         } else if (c == QLatin1Char('}')) {
-            error = QStringLiteral("The \"}\" at position %1 has no \"{\" before it.").arg(i + 1);
+            error = QCoreApplication::translate("OutputFileName",
+                                                "The \"}\" at position %1 has no \"{\" before it.")
+                        .arg(i + 1);
             return false;
         } else if (IsSeparator(c) || IsBlank(c)) {
             // A run of blanks counts as part of a separator only when a "-" or "_" is in it.

@@ -32,13 +32,13 @@ QString TTaskModel::ColumnHeader(int column)
 {
     switch (column) {
     case colTitle:
-        return QStringLiteral("Title");
+        return tr("Title");
     case colStart:
-        return QStringLiteral("Start");
+        return tr("Start");
     case colEnd:
-        return QStringLiteral("End");
+        return tr("End");
     case colOutputFile:
-        return QStringLiteral("Output File");
+        return tr("Output File");
     default:
         return QString();
     }
@@ -384,11 +384,11 @@ QString TTaskModel::ColumnText(const TaskItem &item, const TaskItem &title, int 
             return item.DisplayName +
                    QStringLiteral("  = Title%1").arg(item.DuplicateOf, 2, 10, QLatin1Char('0'));
         if (!item.Suspect.isEmpty())
-            return item.DisplayName + QStringLiteral("  (suspect)");
+            return item.DisplayName + QStringLiteral("  ") + tr("(suspect)");
         if (!item.PlayAllOf.isEmpty())
             return item.DisplayName + QStringLiteral("  = ") + PlayAllText(item.PlayAllOf);
         if (item.Episode > 0 && item.IsTitle)
-            return item.DisplayName + QStringLiteral("  (episode %1)").arg(item.Episode);
+            return item.DisplayName + QStringLiteral("  ") + tr("(episode %1)").arg(item.Episode);
         return item.DisplayName;
     case colStart:
         // The comparison is exact: any trim at all is marked.
@@ -458,20 +458,20 @@ QVariant TTaskModel::data(const QModelIndex &index, int role) const
         return ColumnText(item, title, index.column(), m_naming);
     case Qt::ToolTipRole:
         if (!item.Error.isEmpty())
-            return QStringLiteral("This title cannot be read: ") + item.Error;
+            return tr("This title cannot be read: %1").arg(item.Error);
         if (index.column() == colTitle && item.DuplicateOf > 0)
-            return QStringLiteral("A copy of Title%1: it plays exactly the same part of the disc.")
+            return tr("A copy of Title%1: it plays exactly the same part of the disc.")
                 .arg(item.DuplicateOf, 2, 10, QLatin1Char('0'));
         if (index.column() == colTitle && !item.Suspect.isEmpty())
-            return QStringLiteral("Probably not the film but a decoy: %1.").arg(item.Suspect);
+            return tr("Probably not the film but a decoy: %1.").arg(item.Suspect);
         if (index.column() == colTitle && !item.PlayAllOf.isEmpty())
-            return QStringLiteral("A \"play all\" title: it plays %1 one after the other.")
+            return tr("A \"play all\" title: it plays %1 one after the other.")
                 .arg(PlayAllText(item.PlayAllOf));
         if (index.column() == colTitle && item.Episode > 0 && item.IsTitle)
             return ColumnText(item, title, colTitle, m_naming) +
-                   QStringLiteral(": episode %1 of the series on this disc").arg(item.Episode);
+                   tr(": episode %1 of the series on this disc").arg(item.Episode);
         if (index.column() == colTitle && item.MainFeature)
-            return ColumnText(item, title, colTitle, m_naming) + QStringLiteral(" (the main feature)");
+            return ColumnText(item, title, colTitle, m_naming) + tr(" (the main feature)");
         if (index.column() == colTitle || index.column() == colOutputFile)
             return ColumnText(item, title, index.column(), m_naming);
         return QVariant();

@@ -62,7 +62,7 @@ TAboutForm::TAboutForm(const TSession &session, QWidget *mainWindow)
     : QDialog(mainWindow), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("AboutForm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     FormCreate(session);
@@ -85,7 +85,7 @@ void TAboutForm::FormCreate(const TSession &session)
     labProgramName->setText(session.ProductName);
 
     labVersion = Place(this, "labVersion");
-    labVersion->setText(QStringLiteral("Version ") + session.VersionText);
+    labVersion->setText(tr("Version %1").arg(session.VersionText));
     labProgramName->setStyleSheet(QStringLiteral("color: white;"));
     labVersion->setStyleSheet(QStringLiteral("color: rgb(224, 232, 246);"));
     labCopyright = Place(this, "labCopyright");
@@ -93,14 +93,14 @@ void TAboutForm::FormCreate(const TSession &session)
     labRightsReserved = Place(this, "labRightsReserved");
     labRightsReserved->setText(ProgramInfo::RightsReservedLine());
     labVisitWebsite = Place(this, "labVisitWebsite");
-    labVisitWebsite->setText(QStringLiteral("Visit our website"));
+    labVisitWebsite->setText(tr("Visit our website"));
     labWebsite = Place(this, "labWebsite");
     labWebsite->setText(ProgramInfo::Website());
     MakeLink(labWebsite, true);
     Label7 = Place(this, "Label7");
-    Label7->setText(QStringLiteral("More video converting software"));
+    Label7->setText(tr("More video converting software"));
     labMore = Place(this, "labMore");
-    labMore->setText(QStringLiteral("(More)"));
+    labMore->setText(tr("(More)"));
     MakeLink(labMore, false);
     const auto products = ProgramInfo::OtherProducts();
     Label8 = Place(this, "Label8");
@@ -114,7 +114,7 @@ void TAboutForm::FormCreate(const TSession &session)
     for (QLabel *label : {labProgramName, labVersion, labCopyright, labRightsReserved, labVisitWebsite,
                           labWebsite, Label7, labMore, Label8, Label9, Label10})
         label->installEventFilter(this);
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
 
     // The name and version at the band's right, clear of its emblem; the

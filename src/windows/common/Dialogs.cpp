@@ -173,8 +173,8 @@ bool BrowseForDiscImage(QWidget *owner, const QString &caption, QString &file)
         file.clear();
     if (fileHandler())
         return fileHandler()(owner, caption, file);
-    const QString chosen =
-        QFileDialog::getOpenFileName(owner, caption, file, QStringLiteral("DVD images (*.iso *.ISO *.Iso)"));
+    const QString chosen = QFileDialog::getOpenFileName(
+        owner, caption, file, QCoreApplication::translate("Dialogs", "DVD images (*.iso *.ISO *.Iso)"));
     if (chosen.isEmpty())
         return false;
     file = QDir::toNativeSeparators(chosen);

@@ -1,5 +1,6 @@
 #include "windows/common/Pictures.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -93,17 +94,17 @@ namespace Pictures {
 std::array<QPixmap, 3> StartButton()
 {
     const QColor green(46, 150, 74);
-    return {RoundButton(green, QStringLiteral("Start"), true, 0),
-            RoundButton(green, QStringLiteral("Start"), true, 1),
-            RoundButton(green, QStringLiteral("Start"), true, 2)};
+    return {RoundButton(green, QCoreApplication::translate("Pictures", "Start"), true, 0),
+            RoundButton(green, QCoreApplication::translate("Pictures", "Start"), true, 1),
+            RoundButton(green, QCoreApplication::translate("Pictures", "Start"), true, 2)};
 }
 
 std::array<QPixmap, 3> StopButton()
 {
     const QColor red(184, 52, 46);
-    return {RoundButton(red, QStringLiteral("Stop"), false, 0),
-            RoundButton(red, QStringLiteral("Stop"), false, 1),
-            RoundButton(red, QStringLiteral("Stop"), false, 2)};
+    return {RoundButton(red, QCoreApplication::translate("Pictures", "Stop"), false, 0),
+            RoundButton(red, QCoreApplication::translate("Pictures", "Stop"), false, 1),
+            RoundButton(red, QCoreApplication::translate("Pictures", "Stop"), false, 2)};
 }
 
 QPixmap StartBackground(const QSize &size)

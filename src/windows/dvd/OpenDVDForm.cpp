@@ -10,29 +10,29 @@
 #include <QPushButton>
 
 namespace {
-const QString kNoDvdCaption = QStringLiteral("No DVD Detected.");
+const char *const kNoDvdCaption = QT_TRANSLATE_NOOP("TOpenDVDForm", "No DVD Detected.");
 }
 
 TOpenDVDForm::TOpenDVDForm(QWidget *mainWindow, std::shared_ptr<TDriveSource> drives)
     : QDialog(mainWindow), m_mainWindow(mainWindow), m_drives(std::move(drives))
 {
     setObjectName(QStringLiteral("OpenDVDForm"));
-    setWindowTitle(QStringLiteral("Open a DVD"));
+    setWindowTitle(tr("Open a DVD"));
     setModal(false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    labDrive = new QLabel(QStringLiteral("DVD Disc:"), this);
+    labDrive = new QLabel(tr("DVD Disc:"), this);
     labDrive->setObjectName(QStringLiteral("labDrive"));
     cmbDrive = new QComboBox(this);
     cmbDrive->setObjectName(QStringLiteral("cmbDrive"));
     cmbDrive->setMinimumWidth(296);
     labDrive->setBuddy(cmbDrive);
 
-    btnOpen = new QPushButton(QStringLiteral("&Open"), this);
+    btnOpen = new QPushButton(tr("&Open"), this);
     btnOpen->setObjectName(QStringLiteral("btnOpen"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel = new QPushButton(tr("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnRefresh = new QPushButton(QStringLiteral("&Refresh"), this);
+    btnRefresh = new QPushButton(tr("&Refresh"), this);
     btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
     btnOpen->setDefault(true);
 
@@ -76,14 +76,14 @@ void TOpenDVDForm::btnOpenClick()
 {
     const int position = cmbDrive->currentIndex();
     if (position < 0 || position >= m_driveList.Entries.size()) {
-        ShowNotice(this, kNoDvdCaption,
-                   QStringLiteral("No drive holds a disc. Please insert a DVD disc and press Refresh."));
+        ShowNotice(this, tr(kNoDvdCaption),
+                   tr("No drive holds a disc. Please insert a DVD disc and press Refresh."));
         return;
     }
     const TDriveEntry entry = m_driveList.Entries.at(position);
     const QString folder = DiscVideoTsFolder(entry.MountPoint);
     if (!QDir(folder).exists()) {
-        ShowNotice(this, kNoDvdCaption, folder + QStringLiteral(" is not found. Please insert a DVD disc."));
+        ShowNotice(this, tr(kNoDvdCaption), tr("%1 is not found. Please insert a DVD disc.").arg(folder));
         return;
     }
     hide();

@@ -17,8 +17,7 @@ THintPanel::THintPanel(QWidget *parent, int top) : QFrame(parent)
     labHint->setAlignment(Qt::AlignCenter);
     labHint->setWordWrap(true);
     labHint->setGeometry(8, 14, kWidth - 16, 56);
-    chkTurnoff =
-        new QCheckBox(QStringLiteral("Turn off the computer after the conversion is completed."), this);
+    chkTurnoff = new QCheckBox(tr("Turn off the computer after the conversion is completed."), this);
     chkTurnoff->setObjectName(QStringLiteral("chkTurnoff"));
     chkTurnoff->setGeometry(20, 76, kWidth - 40, 22);
     hide();

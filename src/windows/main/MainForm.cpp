@@ -246,16 +246,16 @@ void TMainForm::BuildToolbar()
 {
     panToolbar = Named(new QWidget(panMain), "panToolbar");
     panToolbar->setGeometry(0, kTreeHeight, panMain->width(), kToolbarHeight);
-    sbtnOpenDVD = GlyphButton(panToolbar, QStringLiteral("sbtnOpenDVD"), QStringLiteral("Open DVD"),
-                              QStringLiteral("disc"));
-    sbtnOpenDir = GlyphButton(panToolbar, QStringLiteral("sbtnOpenDir"), QStringLiteral("Open Dir"),
-                              QStringLiteral("folder"));
-    sbtnOpenImage = GlyphButton(panToolbar, QStringLiteral("sbtnOpenImage"), QStringLiteral("Open Image"),
-                                QStringLiteral("image"));
-    sbtnSegment = GlyphButton(panToolbar, QStringLiteral("sbtnSegment"), QStringLiteral("Segment"),
-                              QStringLiteral("scissors"));
-    sbtnOptions = GlyphButton(panToolbar, QStringLiteral("sbtnOptions"), QStringLiteral("Settings"),
-                              QStringLiteral("gear"));
+    sbtnOpenDVD =
+        GlyphButton(panToolbar, QStringLiteral("sbtnOpenDVD"), tr("Open DVD"), QStringLiteral("disc"));
+    sbtnOpenDir =
+        GlyphButton(panToolbar, QStringLiteral("sbtnOpenDir"), tr("Open Dir"), QStringLiteral("folder"));
+    sbtnOpenImage =
+        GlyphButton(panToolbar, QStringLiteral("sbtnOpenImage"), tr("Open Image"), QStringLiteral("image"));
+    sbtnSegment =
+        GlyphButton(panToolbar, QStringLiteral("sbtnSegment"), tr("Segment"), QStringLiteral("scissors"));
+    sbtnOptions =
+        GlyphButton(panToolbar, QStringLiteral("sbtnOptions"), tr("Settings"), QStringLiteral("gear"));
     int x = 4;
     for (QToolButton *button : {sbtnOpenDVD, sbtnOpenDir, sbtnOpenImage, sbtnSegment, sbtnOptions}) {
         button->setGeometry(x, 5, 96, 25);
@@ -281,9 +281,9 @@ void TMainForm::BuildStartStop()
         GlyphButton(panStartStop, QStringLiteral("SpeedButton2"), QString(), QStringLiteral("info"));
     SpeedButton3 =
         GlyphButton(panStartStop, QStringLiteral("SpeedButton3"), QString(), QStringLiteral("web"));
-    SpeedButton1->setToolTip(QStringLiteral("Help"));
-    SpeedButton2->setToolTip(QStringLiteral("About"));
-    SpeedButton3->setToolTip(QStringLiteral("Visit our website"));
+    SpeedButton1->setToolTip(tr("Help"));
+    SpeedButton2->setToolTip(tr("About"));
+    SpeedButton3->setToolTip(tr("Visit our website"));
     // Start and Stop (one at a time) in the middle of their panel, Help,
     // About and the web site below them.
     auto *startStop = new QVBoxLayout(panStartStop);
@@ -342,12 +342,12 @@ void TMainForm::BuildShortcuts()
     m_stopShortcut->setEnabled(false);
     shortcut(QKeySequence(Qt::Key_F1), [this] { SpeedButton1Click(); });
 
-    sbtnOpenDir->setToolTip(QStringLiteral("Open Dir (Ctrl+O)"));
-    sbtnOpenDVD->setToolTip(QStringLiteral("Open DVD (Ctrl+D)"));
-    sbtnOpenImage->setToolTip(QStringLiteral("Open a DVD image, an .iso file (Ctrl+I)"));
-    imgStart->setToolTip(QStringLiteral("Start (F5 or Ctrl+Return)"));
-    imgStop->setToolTip(QStringLiteral("Stop (Esc)"));
-    SpeedButton1->setToolTip(QStringLiteral("Help (F1)"));
+    sbtnOpenDir->setToolTip(tr("Open Dir (Ctrl+O)"));
+    sbtnOpenDVD->setToolTip(tr("Open DVD (Ctrl+D)"));
+    sbtnOpenImage->setToolTip(tr("Open a DVD image, an .iso file (Ctrl+I)"));
+    imgStart->setToolTip(tr("Start (F5 or Ctrl+Return)"));
+    imgStop->setToolTip(tr("Stop (Esc)"));
+    SpeedButton1->setToolTip(tr("Help (F1)"));
 }
 
 // ---------------------------------------------------------------- start-up
@@ -372,8 +372,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     m_progress->hide();
     setAcceptDrops(true);
 
-    m_inhibitor =
-        new TPowerInhibitor(m_session.ProductName, QStringLiteral("A DVD conversion may be running"), this);
+    m_inhibitor = new TPowerInhibitor(m_session.ProductName, tr("A DVD conversion may be running"), this);
     FormResize();
 }
 

@@ -238,25 +238,24 @@ bool TMainForm::IsWatched() const
 void TMainForm::NotifyBatchEnd(const TBatchSummary &summary, bool closing)
 {
     const int failed = int(summary.Failures.size());
-    QString body = summary.Converted == 1 ? QStringLiteral("1 item converted")
-                                          : QStringLiteral("%1 items converted").arg(summary.Converted);
-    body += failed == 0 ? QStringLiteral(", none failed") : QStringLiteral(", %1 failed").arg(failed);
+    QString body =
+        summary.Converted == 1 ? tr("1 item converted") : tr("%1 items converted").arg(summary.Converted);
+    body += failed == 0 ? tr(", none failed") : tr(", %1 failed").arg(failed);
     if (summary.Skipped > 0)
-        body += QStringLiteral(", %1 skipped").arg(summary.Skipped);
+        body += tr(", %1 skipped").arg(summary.Skipped);
     body += QLatin1Char('.');
-    const QString title = failed == 0 ? QStringLiteral("Conversion completed")
-                                      : QStringLiteral("Conversion completed with failures");
+    const QString title = failed == 0 ? tr("Conversion completed") : tr("Conversion completed with failures");
     // A program that is closing can open nothing when the button is pressed.
     if (closing) {
         m_notifier->Notify(title, body);
         return;
     }
     const QString folder = summary.OutputFolder;
-    m_notifier->Notify(title, body,
-                       {{QStringLiteral("default"), QStringLiteral("Open folder")},
-                        {QStringLiteral("open-folder"), QStringLiteral("Open folder")}},
-                       [this, folder](const QString &key) {
-                           if (key == QLatin1String("default") || key == QLatin1String("open-folder"))
-                               OpenWithDesktop(this, QUrl::fromLocalFile(folder));
-                       });
+    m_notifier->Notify(
+        title, body,
+        {{QStringLiteral("default"), tr("Open folder")}, {QStringLiteral("open-folder"), tr("Open folder")}},
+        [this, folder](const QString &key) {
+            if (key == QLatin1String("default") || key == QLatin1String("open-folder"))
+                OpenWithDesktop(this, QUrl::fromLocalFile(folder));
+        });
 }

@@ -77,7 +77,7 @@ void TMainForm::OpenDvdFolder(const QString &folder)
     panbg->hide();
     m_preview->Stop();
     m_tasks->Clear();
-    m_hint->Open(QStringLiteral("Opening the DVD.   Please wait...."));
+    m_hint->Open(tr("Opening the DVD.   Please wait...."));
     // A plain wait: the window does not process messages meanwhile.
     QThread::msleep(600);
 
@@ -89,7 +89,7 @@ void TMainForm::OpenDvdFolder(const QString &folder)
     } catch (const std::exception &e) {
         error = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        error = QStringLiteral("The DVD could not be opened: ") + path;
+        error = tr("The DVD could not be opened: %1").arg(path);
     }
     // The disc record follows the open, whatever came of it; a folder keeps
     // the volume name the user gave or chose, an image is named by its label
@@ -114,7 +114,7 @@ void TMainForm::OpenDvdFolder(const QString &folder)
         // No DVD-Video here, or a disc whose title table cannot be read: said, not an empty tree.
         m_tasks->Clear();
         m_hint->Close();
-        ShowNotice(this, QStringLiteral("Open"), report.Error);
+        ShowNotice(this, tr("Open"), report.Error);
         return;
     }
 
@@ -142,7 +142,7 @@ void TMainForm::sbtnOpenDirClick()
 {
     m_preview->Stop();
     QString folder = m_lastDiscFolder;
-    if (BrowseForFolder(this, QStringLiteral("Please specify a DVD-ROM"), folder) && QDir(folder).exists())
+    if (BrowseForFolder(this, tr("Please specify a DVD-ROM"), folder) && QDir(folder).exists())
         OpenDvdFolder(AddTrailingBackslash(folder));
 }
 
@@ -150,12 +150,12 @@ void TMainForm::sbtnOpenImageClick()
 {
     m_preview->Stop();
     QString image = m_lastImage.isEmpty() ? m_lastDiscFolder : m_lastImage;
-    if (!BrowseForDiscImage(this, QStringLiteral("Please specify a DVD image"), image))
+    if (!BrowseForDiscImage(this, tr("Please specify a DVD image"), image))
         return;
     if (IsDiscImage(image))
         OpenDvdFolder(image);
     else if (QFileInfo(image).isFile())
-        ShowNotice(this, QStringLiteral("Open"),
-                   QStringLiteral("\"%1\" is not a DVD image: a DVD image is an .iso file.")
-                       .arg(QFileInfo(image).fileName()));
+        ShowNotice(
+            this, tr("Open"),
+            tr("\"%1\" is not a DVD image: a DVD image is an .iso file.").arg(QFileInfo(image).fileName()));
 }

@@ -29,7 +29,7 @@ QStringList CommandLineInputs(const QStringList &arguments)
     QFile list(first);
     if (!list.open(QIODevice::ReadOnly))
         throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(first, list.errorString()).toStdString());
+            TMainForm::tr("Cannot open file \"%1\". %2").arg(first, list.errorString()).toStdString());
     const QString text = QString::fromLocal8Bit(list.readAll());
     return text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")), Qt::SkipEmptyParts);
 }

@@ -48,15 +48,15 @@ TProgressPanel::TProgressPanel(QWidget *parent, const QRect &geometry) : QWidget
         grid->addWidget(frame, row, 1);
         grid->addWidget(percent, row, 2);
     };
-    progressRow(8, QStringLiteral("Current Progress:"), labCurrentCaption, panCurrentProgress, pgbCurrent,
-                labCurProgress, "panCurrentProgress", "pgbCurrent", "labCurProgress");
-    progressRow(36, QStringLiteral("Total Progress:"), labTotalCaption, panTotalProgress, pgbTotal,
-                labTotalProgress, "panTotalProgress", "pgbTotal", "labTotalProgress");
-    labFrameCaption = CaptionLabel(this, QStringLiteral("Frames:"), 4, 66, 50);
+    progressRow(8, tr("Current Progress:"), labCurrentCaption, panCurrentProgress, pgbCurrent, labCurProgress,
+                "panCurrentProgress", "pgbCurrent", "labCurProgress");
+    progressRow(36, tr("Total Progress:"), labTotalCaption, panTotalProgress, pgbTotal, labTotalProgress,
+                "panTotalProgress", "pgbTotal", "labTotalProgress");
+    labFrameCaption = CaptionLabel(this, tr("Frames:"), 4, 66, 50);
     labFrame = Named(new QLabel(this), "labFrame");
-    labElapsedCaption = CaptionLabel(this, QStringLiteral("Elapsed Time:"), 204, 66, 80);
+    labElapsedCaption = CaptionLabel(this, tr("Elapsed Time:"), 204, 66, 80);
     labElapsed = Named(new QLabel(this), "labElapsed");
-    labRemainingCaption = CaptionLabel(this, QStringLiteral("Remaining Time:"), 384, 66, 96);
+    labRemainingCaption = CaptionLabel(this, tr("Remaining Time:"), 384, 66, 96);
     labRemaining = Named(new QLabel(this), "labRemaining");
     auto *times = new QHBoxLayout;
     times->setSpacing(2);

@@ -26,8 +26,8 @@
 
 namespace {
 
-const QString InvalidStartText = QStringLiteral("Invalid Start Time.");
-const QString InvalidEndText = QStringLiteral("Invalid End Time");
+const char *const InvalidStartText = QT_TRANSLATE_NOOP("TEditTimeForm", "Invalid Start Time.");
+const char *const InvalidEndText = QT_TRANSLATE_NOOP("TEditTimeForm", "Invalid End Time");
 
 // The chosen range: light cyan running into blue.
 QImage MakeBandImage()
@@ -97,7 +97,7 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
 {
     qRegisterMetaType<TaskItem *>();
     setObjectName(QStringLiteral("EditTimeForm"));
-    setWindowTitle(QStringLiteral("Edit the Start & End Time"));
+    setWindowTitle(tr("Edit the Start & End Time"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(false);
     // The dialog's spacing is made for a small dialog font.
@@ -106,7 +106,7 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     setFont(small);
 
     Label2 = MakeLabel(this, QStringLiteral("Label2"),
-                       QStringLiteral("Use the Slide Bar or Edit Boxes to change the Start and End Time."));
+                       tr("Use the Slide Bar or Edit Boxes to change the Start and End Time."));
 
     sbtnStartTime = new QToolButton(this);
     sbtnStartTime->setObjectName(QStringLiteral("sbtnStartTime"));
@@ -114,7 +114,7 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     sbtnStartTime->setIcon(MakeStepGlyph(true));
     sbtnStartTime->setAutoRaise(true);
     sbtnStartTime->setFocusPolicy(Qt::NoFocus);
-    sbtnStartTime->setToolTip(QStringLiteral("Start one second earlier"));
+    sbtnStartTime->setToolTip(tr("Start one second earlier"));
 
     tkbTime = new TmkRangeSlider(this);
     tkbTime->setObjectName(QStringLiteral("tkbTime"));
@@ -127,13 +127,13 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     sbtnEndTime->setIcon(MakeStepGlyph(false));
     sbtnEndTime->setAutoRaise(true);
     sbtnEndTime->setFocusPolicy(Qt::NoFocus);
-    sbtnEndTime->setToolTip(QStringLiteral("End one second later"));
+    sbtnEndTime->setToolTip(tr("End one second later"));
 
     // The disc times above the slider's ends; the panels lie over the
     // slider's margins so only its ruler and thumbs show.
     panTop = MakePanel(this, QStringLiteral("panTop"));
-    labStartTime = MakeLabel(panTop, QStringLiteral("labStartTime"), QStringLiteral("Start Time"));
-    labEndTime = MakeLabel(panTop, QStringLiteral("labEndTime"), QStringLiteral("End Time"));
+    labStartTime = MakeLabel(panTop, QStringLiteral("labStartTime"), tr("Start Time"));
+    labEndTime = MakeLabel(panTop, QStringLiteral("labEndTime"), tr("End Time"));
     labEndTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     panLeft = MakePanel(this, QStringLiteral("panLeft"));
     panLeft->setFixedWidth(3);
@@ -142,23 +142,23 @@ TEditTimeForm::TEditTimeForm(QWidget *parent) : QDialog(parent)
     panBottom = MakePanel(this, QStringLiteral("panBottom"));
     panBottom->setFixedHeight(8);
 
-    labStart = MakeLabel(this, QStringLiteral("labStart"), QStringLiteral("Start:"));
+    labStart = MakeLabel(this, QStringLiteral("labStart"), tr("Start:"));
     edtStartTime = new QLineEdit(this);
     edtStartTime->setObjectName(QStringLiteral("edtStartTime"));
-    Label1 = MakeLabel(this, QStringLiteral("Label1"), QStringLiteral("End:"));
+    Label1 = MakeLabel(this, QStringLiteral("Label1"), tr("End:"));
     edtEndTime = new QLineEdit(this);
     edtEndTime->setObjectName(QStringLiteral("edtEndTime"));
     // Wide enough for "00:00:00.000".
     for (QLineEdit *box : {edtStartTime, edtEndTime})
         box->setMinimumWidth(
             std::max(97, box->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000")) + 12));
-    labLength = MakeLabel(this, QStringLiteral("labLength"), QStringLiteral("Length:"));
+    labLength = MakeLabel(this, QStringLiteral("labLength"), tr("Length:"));
     labLength->setMinimumWidth(
         std::max(120, labLength->fontMetrics().horizontalAdvance(InvalidStartText) + 4));
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel = new QPushButton(tr("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     BuildLayout();
 
@@ -256,13 +256,11 @@ bool TEditTimeForm::Open(TaskItem *item, const TaskItem *, QWidget *mainWindow)
 bool TEditTimeForm::Open(TaskItem *item, QWidget *mainWindow)
 {
     if (!item) {
-        ShowNotice(mainWindow, QStringLiteral("No Title/Chapter selected"),
-                   QStringLiteral("Please select a Title/Chapter firstly."));
+        ShowNotice(mainWindow, tr("No Title/Chapter selected"), tr("Please select a Title/Chapter firstly."));
         return false;
     }
     if (item->DiscEnd == item->DiscStart) {
-        ShowNotice(this, QStringLiteral("Time can not be edited"),
-                   QStringLiteral("The Start Time is equal to the End Time."));
+        ShowNotice(this, tr("Time can not be edited"), tr("The Start Time is equal to the End Time."));
         return false;
     }
     FItem = item;
@@ -354,8 +352,8 @@ void TEditTimeForm::tmrRefreshTimer()
 
 QString TEditTimeForm::LengthText() const
 {
-    return QStringLiteral("Length:") + FormatSeconds(static_cast<double>(tkbTime->MaxPosition()) -
-                                                     static_cast<double>(tkbTime->MinPosition()));
+    return tr("Length:") + FormatSeconds(static_cast<double>(tkbTime->MaxPosition()) -
+                                         static_cast<double>(tkbTime->MinPosition()));
 }
 
 void TEditTimeForm::UpdateDisplay()
@@ -470,7 +468,7 @@ void TEditTimeForm::edtStartTimeKeyUp(bool finished)
 {
     const int t = ValidStart(edtStartTime->text());
     if (t == -1) {
-        labLength->setText(InvalidStartText);
+        labLength->setText(tr(InvalidStartText));
         return;
     }
     if (!finished && !TypedToTheEnd(edtStartTime->text()))
@@ -489,7 +487,7 @@ void TEditTimeForm::edtEndTimeKeyUp(bool finished)
 {
     const int t = ValidEnd(edtEndTime->text());
     if (t == -1) {
-        labLength->setText(InvalidEndText);
+        labLength->setText(tr(InvalidEndText));
         return;
     }
     if (!finished && !TypedToTheEnd(edtEndTime->text()))
@@ -527,12 +525,12 @@ void TEditTimeForm::btnOKClick()
     const int start = ValidStart(edtStartTime->text());
     const int end = ValidEnd(edtEndTime->text());
     if (start == -1 || (end != -1 && start >= end)) {
-        labLength->setText(InvalidStartText);
+        labLength->setText(tr(InvalidStartText));
         edtStartTime->setFocus();
         return;
     }
     if (end == -1) {
-        labLength->setText(InvalidEndText);
+        labLength->setText(tr(InvalidEndText));
         edtEndTime->setFocus();
         return;
     }

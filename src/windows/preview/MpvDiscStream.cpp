@@ -5,6 +5,8 @@
 
 #include "core/preview/TitleBlockReader.h"
 
+#include <QCoreApplication>
+
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -91,7 +93,8 @@ std::string TDiscPlayRequest::Failure() const
 
 namespace {
 
-constexpr const char *kUnreadable = "The disc's files are damaged: the title could not be read to its end.";
+constexpr const char *kUnreadable =
+    QT_TRANSLATE_NOOP("TDiscStream", "The disc's files are damaged: the title could not be read to its end.");
 
 // The title's blocks, from the disc reader in a child process or, where no
 // reader is set, from libdvdnav here.

@@ -4,6 +4,7 @@
 #include "core/dvd/LoadDvdTitles.h"
 #include "windows/preview/SubpicturePalette.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -211,8 +212,7 @@ void TMpvDvdNavigator::Stop()
 void TMpvDvdNavigator::CheckNavigator() const
 {
     if (!m_mpv || m_device.isEmpty())
-        throw TNavigatorUnavailable(
-            QStringLiteral("The DVD navigator is not available: no disc has been rendered."));
+        throw TNavigatorUnavailable(tr("The DVD navigator is not available: no disc has been rendered."));
 }
 
 void TMpvDvdNavigator::SetSubpictureCanvas(const QString &pictureSize)
@@ -401,7 +401,7 @@ QString TMpvDvdNavigator::TakeError()
     if (failure.empty())
         return QString();
     m_reportedRequest = m_request;
-    return QString::fromStdString(failure);
+    return QCoreApplication::translate("TDiscStream", failure.c_str());
 }
 
 TDiscStreamPosition TMpvDvdNavigator::StartPosition() const

@@ -79,9 +79,9 @@ QString TPreviewPlayer::FirstUseText()
 {
     // One line feed per line break: a carriage return after it is a second
     // break in a Qt label, and the notice came out double-spaced.
-    return QStringLiteral("This product is not designed for playing DVD movies, so it\n"
-                          "may not play some copyright (region) protected DVD properly.\n"
-                          "Note: Ripping copyright protected DVD is illegal in some countries.");
+    return tr("This product is not designed for playing DVD movies, so it\n"
+              "may not play some copyright (region) protected DVD properly.\n"
+              "Note: Ripping copyright protected DVD is illegal in some countries.");
 }
 
 void TPreviewPlayer::ShowFirstUseNotice()
@@ -161,8 +161,8 @@ void TPreviewPlayer::Play()
         if (m_hooks.HideHint)
             m_hooks.HideHint();
         if (existing.isEmpty())
-            ShowMessage(m_w.owner, QStringLiteral("VIDEO_TS.IFO not found"),
-                        path + QStringLiteral(" can not be found. Please insert and open the DVD."),
+            ShowMessage(m_w.owner, tr("VIDEO_TS.IFO not found"),
+                        tr("%1 can not be found. Please insert and open the DVD.").arg(path),
                         QMessageBox::Information, QMessageBox::Ok);
         return;
     }

@@ -87,7 +87,7 @@ public:
     int SeekDelayFlag() const;
 
     static QString FirstUseText();
-    static QString LoadingText() { return QStringLiteral("Loading.   Please wait...."); }
+    static QString LoadingText() { return tr("Loading.   Please wait...."); }
 
 private:
     void SetTrackBarMode(int mode);

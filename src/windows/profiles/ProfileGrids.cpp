@@ -30,11 +30,12 @@ TProfileGrids::TProfileGrids(TKind kind, QWidget *parent) : QScrollArea(parent),
     layout->setSpacing(0);
     setWidget(content);
 
-    panVideo = AddHeader(QStringLiteral("Video"), QStringLiteral("      Video"), &btnVideo);
+    panVideo = AddHeader(QStringLiteral("Video"), QStringLiteral("      ") + tr("Video"), &btnVideo);
     vleVideo = AddGrid(QStringLiteral("vleVideo"));
-    panAudio = AddHeader(QStringLiteral("Audio"), QStringLiteral("      Audio"), &btnAudio);
+    panAudio = AddHeader(QStringLiteral("Audio"), QStringLiteral("      ") + tr("Audio"), &btnAudio);
     vleAudio = AddGrid(QStringLiteral("vleAudio"));
-    panAdvanced = AddHeader(QStringLiteral("Advanced"), QStringLiteral("      Advanced"), &btnAdvanced);
+    panAdvanced =
+        AddHeader(QStringLiteral("Advanced"), QStringLiteral("      ") + tr("Advanced"), &btnAdvanced);
     vleAdvanced = AddGrid(QStringLiteral("vleAdvanced"));
     layout->addStretch(1);
 
@@ -186,7 +187,7 @@ bool TProfileGrids::LoadProfile(const QString &path, bool writeBack)
             if (p.Index < 0 || p.Index >= choices.size()) {
                 // The rows read so far stay, and are shown.
                 SetGridHeights();
-                throw TProfileError(QStringLiteral("List index out of bounds (%1)").arg(p.Index));
+                throw TProfileError(tr("List index out of bounds (%1)").arg(p.Index));
             }
             grid->SetValue(row, choices.at(p.Index));
             grid->SetReadOnly(row, true); // chosen from the list, never typed

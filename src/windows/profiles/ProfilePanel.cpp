@@ -22,13 +22,13 @@ TProfilePanel::TProfilePanel(const TSession &session, QWidget *rows, QWidget *gr
     : QObject(parent), m_session(session)
 {
     setObjectName(QStringLiteral("ProfilePanel"));
-    labProfile = CaptionLabel(rows, QStringLiteral("Profile:"), 4, 44, 66);
+    labProfile = CaptionLabel(rows, tr("Profile:"), 4, 44, 66);
     cmbProfile = Named(new QComboBox(rows), "cmbProfile");
-    bbtnSetting = Named(new QPushButton(QStringLiteral("&Settings"), rows), "bbtnSetting");
-    labOutputDir = CaptionLabel(rows, QStringLiteral("Output Path:"), 4, 78, 66);
+    bbtnSetting = Named(new QPushButton(tr("&Settings"), rows), "bbtnSetting");
+    labOutputDir = CaptionLabel(rows, tr("Output Path:"), 4, 78, 66);
     edtOutputDir = Named(new QLineEdit(rows), "edtOutputDir");
-    bbtnBrowser = Named(new QPushButton(QStringLiteral("&Browse"), rows), "bbtnBrowser");
-    bbtnOpen = Named(new QPushButton(QStringLiteral("&Open"), rows), "bbtnOpen");
+    bbtnBrowser = Named(new QPushButton(tr("&Browse"), rows), "bbtnBrowser");
+    bbtnOpen = Named(new QPushButton(tr("&Open"), rows), "bbtnOpen");
 
     Grids = new TProfileGrids(TProfileGrids::MainWindow, gridParent);
     Grids->setGeometry(gridGeometry);
@@ -145,7 +145,7 @@ void TProfilePanel::BrowseOutputFolder()
 {
     // The chooser starts in the current (remembered) output folder.
     QString folder = edtOutputDir->text();
-    if (BrowseForFolder(edtOutputDir->window(), QStringLiteral("Select the output directory."), folder) &&
+    if (BrowseForFolder(edtOutputDir->window(), tr("Select the output directory."), folder) &&
         QFileInfo(folder).isDir())
         edtOutputDir->setText(AddTrailingBackslash(folder));
 }

@@ -53,7 +53,7 @@ void TSettingForm::SetMainOutputFolder(const QString &folder)
 
 void TSettingForm::BuildLayout()
 {
-    setWindowTitle(QStringLiteral("Settings"));
+    setWindowTitle(tr("Settings"));
     // Resizable: the grids of the Profiles page and the boxes of the General
     // page take the room; the smallest size shows every control whole.
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -63,13 +63,13 @@ void TSettingForm::BuildLayout()
     pgcSetting = Named(new QTabWidget(this), "pgcSetting");
     tabGeneral = BuildGeneralPage();
     tabProfiles = BuildProfilesPage();
-    pgcSetting->addTab(tabGeneral, QStringLiteral("     General     "));
-    pgcSetting->addTab(tabProfiles, QStringLiteral("     Profiles     "));
+    pgcSetting->addTab(tabGeneral, tr("     General     "));
+    pgcSetting->addTab(tabProfiles, tr("     Profiles     "));
 
-    btnDefault = Named(new QPushButton(QStringLiteral("&Load Default"), this), "btnDefault");
-    btnOK = Named(new QPushButton(QStringLiteral("&OK"), this), "btnOK");
+    btnDefault = Named(new QPushButton(tr("&Load Default"), this), "btnDefault");
+    btnOK = Named(new QPushButton(tr("&OK"), this), "btnOK");
     btnOK->setDefault(true);
-    btnCancel = Named(new QPushButton(QStringLiteral("&Cancel"), this), "btnCancel");
+    btnCancel = Named(new QPushButton(tr("&Cancel"), this), "btnCancel");
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnDefault);
@@ -113,34 +113,28 @@ QWidget *TSettingForm::BuildGeneralPage()
     edtWorkDir = Named(new QLineEdit(page), "edtWorkDir");
     SpeedButton1 = browseButton("SpeedButton1");
     cmbSyn = Named(new QComboBox(page), "cmbSyn");
-    cmbSyn->addItems(
-        {QStringLiteral("Auto"), QStringLiteral("Force Mode"), QStringLiteral("Progressive Mode")});
+    cmbSyn->addItems({tr("Auto"), tr("Force Mode"), tr("Progressive Mode")});
     auto *folders = new QFormLayout;
     folders->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    folders->addRow(new QLabel(QStringLiteral("Default Output Path:"), page),
-                    withButton(edtOutputDir, sbtnBrowse));
-    folders->addRow(new QLabel(QStringLiteral("Work (temp) Directory:"), page),
-                    withButton(edtWorkDir, SpeedButton1));
-    folders->addRow(new QLabel(QStringLiteral("Synchronization Mode:"), page), cmbSyn);
+    folders->addRow(new QLabel(tr("Default Output Path:"), page), withButton(edtOutputDir, sbtnBrowse));
+    folders->addRow(new QLabel(tr("Work (temp) Directory:"), page), withButton(edtWorkDir, SpeedButton1));
+    folders->addRow(new QLabel(tr("Synchronization Mode:"), page), cmbSyn);
 
-    chkOpenDir =
-        Named(new QCheckBox(QStringLiteral("Open the output directory when the task is completed. "), page),
-              "chkOpenDir");
-    chkExit =
-        Named(new QCheckBox(QStringLiteral("Exit the program when the task is completed."), page), "chkExit");
+    chkOpenDir = Named(new QCheckBox(tr("Open the output directory when the task is completed. "), page),
+                       "chkOpenDir");
+    chkExit = Named(new QCheckBox(tr("Exit the program when the task is completed."), page), "chkExit");
     chkTurnoff =
-        Named(new QCheckBox(QStringLiteral("Turn off the computer when the task is completed."), page),
-              "chkTurnoff");
-    chkRunCommand = Named(new QCheckBox(QStringLiteral("Run this command when the task is completed:"), page),
-                          "chkRunCommand");
+        Named(new QCheckBox(tr("Turn off the computer when the task is completed."), page), "chkTurnoff");
+    chkRunCommand =
+        Named(new QCheckBox(tr("Run this command when the task is completed:"), page), "chkRunCommand");
     edtCommand = Named(new QLineEdit(page), "edtCommand");
-    edtCommand->setPlaceholderText(QStringLiteral("e.g. cp *.mp4 /media/backup/"));
+    edtCommand->setPlaceholderText(tr("e.g. cp *.mp4 /media/backup/"));
     const QString commandHelp =
-        QStringLiteral("A shell command (run by /bin/sh in the output folder) once every item is done.\n"
-                       "The program does not wait for it; a command that fails is reported.\n"
-                       "$VELMORA_OUTPUT_DIR  the output folder\n"
-                       "$VELMORA_CONVERTED  how many items were converted\n"
-                       "$VELMORA_FAILED  how many items failed");
+        tr("A shell command (run by /bin/sh in the output folder) once every item is done.\n"
+           "The program does not wait for it; a command that fails is reported.\n"
+           "$VELMORA_OUTPUT_DIR  the output folder\n"
+           "$VELMORA_CONVERTED  how many items were converted\n"
+           "$VELMORA_FAILED  how many items failed");
     chkRunCommand->setToolTip(commandHelp);
     edtCommand->setToolTip(commandHelp);
     edtCommand->setEnabled(false);
@@ -149,11 +143,10 @@ QWidget *TSettingForm::BuildGeneralPage()
     command->setContentsMargins(19, 0, 0, 0);
     command->addWidget(edtCommand);
 
-    gpbOverWrite = Named(new QGroupBox(QStringLiteral("Output File Overwrite"), page), "gpbOverWrite");
-    rdbAsk = Named(new QRadioButton(QStringLiteral("Ask Me"), gpbOverWrite), "rdbAsk");
-    rdbOverWrite = Named(new QRadioButton(QStringLiteral("Overwrite"), gpbOverWrite), "rdbOverWrite");
-    rdbRename = Named(new QRadioButton(QStringLiteral("Rename to <Filename>-<date>-<time>"), gpbOverWrite),
-                      "rdbRename");
+    gpbOverWrite = Named(new QGroupBox(tr("Output File Overwrite"), page), "gpbOverWrite");
+    rdbAsk = Named(new QRadioButton(tr("Ask Me"), gpbOverWrite), "rdbAsk");
+    rdbOverWrite = Named(new QRadioButton(tr("Overwrite"), gpbOverWrite), "rdbOverWrite");
+    rdbRename = Named(new QRadioButton(tr("Rename to <Filename>-<date>-<time>"), gpbOverWrite), "rdbRename");
     rdbAsk->setChecked(true);
     auto *choices = new QVBoxLayout(gpbOverWrite);
     choices->addWidget(rdbAsk);
@@ -161,23 +154,22 @@ QWidget *TSettingForm::BuildGeneralPage()
     choices->addWidget(rdbRename);
 
     cmbRoad = Named(new QComboBox(page), "cmbRoad");
-    cmbRoad->addItems({QStringLiteral("Two stages (MEncoder + FFmpeg)"),
-                       QStringLiteral("Direct (FFmpeg only, one encode)")});
-    cmbRoad->setToolTip(QStringLiteral(
-        "Two stages: MEncoder reads the disc into a work file, FFmpeg converts it to the profile.\n"
-        "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
-        "file,\nand the chosen camera angle."));
+    cmbRoad->addItems({tr("Two stages (MEncoder + FFmpeg)"), tr("Direct (FFmpeg only, one encode)")});
+    cmbRoad->setToolTip(
+        tr("Two stages: MEncoder reads the disc into a work file, FFmpeg converts it to the profile.\n"
+           "Direct: FFmpeg encodes once, straight from the disc's own pictures: better pictures, no work "
+           "file,\nand the chosen camera angle."));
 
     edtNameTemplate = Named(new QLineEdit(page), "edtNameTemplate");
     edtNameTemplate->setPlaceholderText(DefaultNameTemplate());
     edtNameTemplate->setToolTip(
-        QStringLiteral("The names of the output files, without the extension. Tokens:\n"
-                       "{volume}  the DVD volume\n{title}  the title number, 01\n"
-                       "{chapter}  the chapter number, 02 (empty for a title)\n"
-                       "{angle}  the chosen camera angle (empty when the title has one)\n"
-                       "{audio}  the chosen audio track's language, en\n{date}  today, 2024-05-31\n"
-                       "{episode}  the episode of a series disc, 03, counted from the first episode number\n"
-                       "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
+        tr("The names of the output files, without the extension. Tokens:\n"
+           "{volume}  the DVD volume\n{title}  the title number, 01\n"
+           "{chapter}  the chapter number, 02 (empty for a title)\n"
+           "{angle}  the chosen camera angle (empty when the title has one)\n"
+           "{audio}  the chosen audio track's language, en\n{date}  today, 2024-05-31\n"
+           "{episode}  the episode of a series disc, 03, counted from the first episode number\n"
+           "A piece between \"-\" or \"_\" whose tokens are all empty is left out."));
     labNameExample = Named(new QLabel(page), "labNameExample");
 
     // The second disc of a season goes on where the first ended.
@@ -200,8 +192,8 @@ QWidget *TSettingForm::BuildGeneralPage()
     connect(edtNameTemplate, &QLineEdit::textChanged, this, &TSettingForm::UpdateNameExample);
     auto *names = new QFormLayout;
     names->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    names->addRow(new QLabel(QStringLiteral("Conversion:"), page), cmbRoad);
-    names->addRow(new QLabel(QStringLiteral("File Names:"), page), edtNameTemplate);
+    names->addRow(new QLabel(tr("Conversion:"), page), cmbRoad);
+    names->addRow(new QLabel(tr("File Names:"), page), edtNameTemplate);
     names->addRow(QString(), labNameExample);
 
     auto *column = new QVBoxLayout(page);
@@ -225,7 +217,7 @@ QWidget *TSettingForm::BuildProfilesPage()
 {
     auto *page = Named(new QWidget, "tabProfiles");
     cmbProfile = Named(new QComboBox(page), "cmbProfile");
-    btnSaveAs = Named(new QPushButton(QStringLiteral("&Save as..."), page), "btnSaveAs");
+    btnSaveAs = Named(new QPushButton(tr("&Save as..."), page), "btnSaveAs");
     ProfileGrids = new TProfileGrids(TProfileGrids::Settings, page);
     auto *top = new QHBoxLayout;
     top->addWidget(cmbProfile, 1);
@@ -358,9 +350,9 @@ void TSettingForm::UpdateNameExample()
     chapter.OutputName = QStringLiteral("Title01-Chapter03");
     const QString &volumeName = m_session.DVDInfo.VolumeName;
     const QString volume = volumeName.isEmpty() ? QStringLiteral("MY_DVD") : volumeName;
-    const QString example = QStringLiteral("e.g. ") +
-                            OutputFileName(text.isEmpty() ? DefaultNameTemplate() : text, chapter, title,
-                                           volume, m_session.OutputExtension, QDate::currentDate());
+    const QString example =
+        tr("e.g. %1").arg(OutputFileName(text.isEmpty() ? DefaultNameTemplate() : text, chapter, title,
+                                         volume, m_session.OutputExtension, QDate::currentDate()));
     labNameExample->setText(
         labNameExample->fontMetrics().elidedText(example, Qt::ElideMiddle, labNameExample->width()));
     labNameExample->setToolTip(example);
@@ -425,7 +417,7 @@ bool TSettingForm::RunSaveDialog(QString &fileName)
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Profiles (*.apf)"));
+    dialog.setNameFilter(tr("Profiles (*.apf)"));
     dialog.setDefaultSuffix(QStringLiteral("apf"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!m_session.UserProfilesDir.isEmpty())
@@ -517,16 +509,15 @@ void TSettingForm::btnOKClick()
     const QString templateError = NameTemplateError(edtNameTemplate->text());
     if (!templateError.isEmpty()) {
         pgcSetting->setCurrentWidget(tabGeneral);
-        ShowMessage(this, QStringLiteral("File Names"),
-                    templateError + QStringLiteral("\nPlease correct the file name template."));
+        ShowMessage(this, tr("File Names"), templateError + tr("\nPlease correct the file name template."));
         edtNameTemplate->setFocus();
         return;
     }
     if (chkRunCommand->isChecked() && edtCommand->text().trimmed().isEmpty()) {
         pgcSetting->setCurrentWidget(tabGeneral);
-        ShowMessage(this, QStringLiteral("Run a Command"),
-                    QStringLiteral("There is no command to run when the task is completed.\n"
-                                   "Please type one, or clear the check box above the command box."));
+        ShowMessage(this, tr("Run a Command"),
+                    tr("There is no command to run when the task is completed.\n"
+                       "Please type one, or clear the check box above the command box."));
         edtCommand->setFocus();
         return;
     }
@@ -558,21 +549,20 @@ void TSettingForm::btnCancelClick()
 
 void TSettingForm::btnDefaultClick()
 {
-    if (AskYesNo(this, QStringLiteral("Load Default"),
-                 QStringLiteral("Are you sure to load the default preferences?")))
+    if (AskYesNo(this, tr("Load Default"), tr("Are you sure to load the default preferences?")))
         LoadPreferences(true);
 }
 
 void TSettingForm::sbtnBrowseClick()
 {
     QString folder;
-    if (BrowseForFolder(this, QStringLiteral("Select the output directory."), folder))
+    if (BrowseForFolder(this, tr("Select the output directory."), folder))
         edtOutputDir->setText(AddTrailingBackslash(folder));
 }
 
 void TSettingForm::SpeedButton1Click()
 {
     QString folder;
-    if (BrowseForFolder(this, QStringLiteral("Select the output directory."), folder))
+    if (BrowseForFolder(this, tr("Select the output directory."), folder))
         edtWorkDir->setText(AddTrailingBackslash(folder));
 }

@@ -11,19 +11,19 @@
 TEditDVDVolumeForm::TEditDVDVolumeForm(QWidget *mainWindow) : QDialog(mainWindow), m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("EditDVDVolumeForm"));
-    setWindowTitle(QStringLiteral("Edit the DVD Volume"));
+    setWindowTitle(tr("Edit the DVD Volume"));
     setModal(false);
     resize(409, 159);
 
-    labDVDVolume = new QLabel(QStringLiteral("DVD Volume (prefix of the output files):"), this);
+    labDVDVolume = new QLabel(tr("DVD Volume (prefix of the output files):"), this);
     labDVDVolume->setObjectName(QStringLiteral("labDVDVolume"));
     edtDVDVolume = new QLineEdit(this);
     edtDVDVolume->setObjectName(QStringLiteral("edtDVDVolume"));
     labDVDVolume->setBuddy(edtDVDVolume);
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK = new QPushButton(tr("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel = new QPushButton(tr("&Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
 
     auto *layout = new QVBoxLayout(this);

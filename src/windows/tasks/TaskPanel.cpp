@@ -64,41 +64,41 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
 
 void TTaskPanel::BuildChoiceRow(QWidget *row)
 {
-    labAudio = CaptionLabel(row, QStringLiteral("Audio Track:"), 4, 10, 66);
+    labAudio = CaptionLabel(row, tr("Audio Track:"), 4, 10, 66);
     cmbAudio = Named(new QComboBox(row), "cmbAudio");
-    labSub = CaptionLabel(row, QStringLiteral("Sub Title:"), 284, 10, 56);
+    labSub = CaptionLabel(row, tr("Sub Title:"), 284, 10, 56);
     cmbSub = Named(new QComboBox(row), "cmbSub");
-    labAngle = CaptionLabel(row, QStringLiteral("Angle:"), 494, 10, 40);
+    labAngle = CaptionLabel(row, tr("Angle:"), 494, 10, 40);
     cmbAngle = Named(new QComboBox(row), "cmbAngle");
-    cmbAngle->setToolTip(QStringLiteral("The camera angle of a title filmed from several angles. The direct "
-                                        "road (Settings, Conversion)\nconverts the angle chosen here; the "
-                                        "two-stage road reads the first angle."));
+    cmbAngle->setToolTip(tr("The camera angle of a title filmed from several angles. The direct "
+                            "road (Settings, Conversion)\nconverts the angle chosen here; the "
+                            "two-stage road reads the first angle."));
 }
 
 void TTaskPanel::BuildPopupMenu()
 {
     PopupMenu1 = Named(new QMenu(ltvTask->window()), "PopupMenu1");
-    pmiOpenDVD = PopupMenu1->addAction(QStringLiteral("Open DVD"));
+    pmiOpenDVD = PopupMenu1->addAction(tr("Open DVD"));
     pmiOpenDVD->setObjectName(QStringLiteral("pmiOpenDVD"));
-    pmiOpenDir = PopupMenu1->addAction(QStringLiteral("Open Directory"));
+    pmiOpenDir = PopupMenu1->addAction(tr("Open Directory"));
     pmiOpenDir->setObjectName(QStringLiteral("pmiOpenDir"));
-    pmiOpenImage = PopupMenu1->addAction(QStringLiteral("Open Image"));
+    pmiOpenImage = PopupMenu1->addAction(tr("Open Image"));
     pmiOpenImage->setObjectName(QStringLiteral("pmiOpenImage"));
     PopupMenu1->addSeparator();
-    pmiCheck = Named(PopupMenu1->addMenu(QStringLiteral("Check")), "pmiCheck");
-    pmiCheckTitleChapter = pmiCheck->addAction(QStringLiteral("All Titles and Chapters"));
+    pmiCheck = Named(PopupMenu1->addMenu(tr("Check")), "pmiCheck");
+    pmiCheckTitleChapter = pmiCheck->addAction(tr("All Titles and Chapters"));
     pmiCheckTitleChapter->setObjectName(QStringLiteral("pmiCheckTitleChapter"));
     pmiCheck->addSeparator();
-    pmiCheckTitle = pmiCheck->addAction(QStringLiteral("All Titles"));
+    pmiCheckTitle = pmiCheck->addAction(tr("All Titles"));
     pmiCheckTitle->setObjectName(QStringLiteral("pmiCheckTitle"));
-    pmiCheckChapter = pmiCheck->addAction(QStringLiteral("All Chapters"));
+    pmiCheckChapter = pmiCheck->addAction(tr("All Chapters"));
     pmiCheckChapter->setObjectName(QStringLiteral("pmiCheckChapter"));
-    pmiUncheck = PopupMenu1->addAction(QStringLiteral("Uncheck All"));
+    pmiUncheck = PopupMenu1->addAction(tr("Uncheck All"));
     pmiUncheck->setObjectName(QStringLiteral("pmiUncheck"));
     PopupMenu1->addSeparator();
-    pmiTrimTime = PopupMenu1->addAction(QStringLiteral("Edit Start && End Time"));
+    pmiTrimTime = PopupMenu1->addAction(tr("Edit Start && End Time"));
     pmiTrimTime->setObjectName(QStringLiteral("pmiTrimTime"));
-    pmiDVDVolume = PopupMenu1->addAction(QStringLiteral("Change DVD Volume"));
+    pmiDVDVolume = PopupMenu1->addAction(tr("Change DVD Volume"));
     pmiDVDVolume->setObjectName(QStringLiteral("pmiDVDVolume"));
     // A series disc may hold its episodes as groups of chapters of one title.
     pmiSplit = Named(PopupMenu1->addMenu(tr("Split into items of N chapters")), "pmiSplit");
