@@ -2,8 +2,10 @@
 
 #include "windows/common/Controls.h"
 #include "windows/common/Pictures.h"
+#include "windows/tasks/CropDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -51,6 +53,7 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
         pmiSplit->menuAction()->setEnabled(title && title->Error.isEmpty() &&
                                            m_model->rowCount(m_model->TitleIndexOf(FocusedIndex())) > 0);
     });
+    BuildPictureMenus();
     connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
             m_titleColumnWidth = width;
@@ -112,6 +115,97 @@ void TTaskPanel::BuildPopupMenu()
     pmiHideDecoys->setCheckable(true);
 }
 
+void TTaskPanel::BuildPictureMenus()
+{
+    // Placed before "Hide duplicates...", after the split.
+    QAction *before = pmiHideDecoys;
+    pmiPicture = Named(new QMenu(tr("Picture"), PopupMenu1), "pmiPicture");
+    PopupMenu1->insertMenu(before, pmiPicture);
+    auto *pictures = new QActionGroup(pmiPicture);
+    const QList<QPair<TPictureChoice, QString>> choices = {
+        {TPictureChoice::Auto, tr("Auto (as the analysis finds)")},
+        {TPictureChoice::Deinterlace, tr("Deinterlace")},
+        {TPictureChoice::RemovePulldown, tr("Remove pulldown")},
+        {TPictureChoice::LeaveAsIs, tr("Leave as is")},
+    };
+    for (const auto &[choice, text] : choices) {
+        QAction *action = pmiPicture->addAction(text);
+        action->setCheckable(true);
+        action->setData(int(choice));
+        pictures->addAction(action);
+    }
+    pmiCrop = Named(new QMenu(tr("Crop"), PopupMenu1), "pmiCrop");
+    PopupMenu1->insertMenu(before, pmiCrop);
+    auto *crops = new QActionGroup(pmiCrop);
+    const QList<QPair<int, QString>> modes = {
+        {TCropChoice::Auto, tr("Auto (the black bars the analysis finds)")},
+        {TCropChoice::None, tr("None")},
+        {TCropChoice::Custom, tr("Custom...")},
+    };
+    for (const auto &[mode, text] : modes) {
+        QAction *action = pmiCrop->addAction(text);
+        action->setCheckable(true);
+        action->setData(mode);
+        crops->addAction(action);
+    }
+    PopupMenu1->insertSeparator(before);
+    CropDialog = new TCropDialog(ltvTask->window());
+
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TTaskPanel::ShowPictureChoices);
+    connect(pmiPicture, &QMenu::triggered, this, [this](QAction *action) {
+        m_model->SetPictureChoice(FocusedIndex(), TPictureChoice(action->data().toInt()));
+    });
+    connect(pmiCrop, &QMenu::triggered, this,
+            [this](QAction *action) { ChooseCrop(action->data().toInt()); });
+    connect(CropDialog, &TCropDialog::cropChosen, this, [this](const TPictureCrop &crop) {
+        if (!m_cropItem.isValid()) // the tree was cleared while the dialog was open
+            return;
+        TCropChoice choice;
+        choice.Mode = TCropChoice::Custom;
+        choice.Crop = crop;
+        m_model->SetCropChoice(m_cropItem, choice);
+    });
+}
+
+void TTaskPanel::ShowPictureChoices()
+{
+
+    const TaskItem *item = FocusedItem();
+    const TaskItem *title = FocusedTitle();
+    const bool usable = item && title && title->Error.isEmpty();
+    pmiPicture->menuAction()->setEnabled(usable);
+    pmiCrop->menuAction()->setEnabled(usable);
+    for (QAction *action : pmiPicture->actions())
+        action->setChecked(usable && action->data().toInt() == int(item->PictureChoice));
+    for (QAction *action : pmiCrop->actions())
+        action->setChecked(usable && action->data().toInt() == int(item->CropChoice.Mode));
+}
+
+void TTaskPanel::ChooseCrop(int mode)
+{
+    const QModelIndex focused = FocusedIndex();
+    const TaskItem *item = FocusedItem();
+    const TaskItem *title = FocusedTitle();
+    if (!item || !title)
+        return;
+    if (mode != TCropChoice::Custom) {
+        TCropChoice choice;
+        choice.Mode = TCropChoice::TMode(mode);
+        m_model->SetCropChoice(focused, choice);
+        return;
+    }
+    // The menu shows the choice that holds until the dialog's OK.
+    ShowPictureChoices();
+    // A custom crop starts from the one chosen before, else from the bars the analysis found.
+    const TPictureCrop start = item->CropChoice.Mode == TCropChoice::Custom ? item->CropChoice.Crop
+                               : title->Picture.Analysed                    ? title->Picture.Crop
+                                                                            : TPictureCrop();
+    const QStringList size = title->PictureSize.split(QLatin1Char('x'));
+    const QSize picture = size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+    m_cropItem = focused;
+    CropDialog->ShowFor(picture, start);
+}
+
 QModelIndex TTaskPanel::FocusedIndex() const
 {
     return m_tree->FocusedIndex();
@@ -159,6 +253,7 @@ bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
 
 void TTaskPanel::Clear()
 {
+    CropDialog->reject(); // its item is gone
     m_model->Clear();
     labHiddenTitles->hide();
 }

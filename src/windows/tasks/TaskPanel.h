@@ -5,10 +5,14 @@
 
 #include <QModelIndex>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QRect>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
+class TCropDialog;
+
 class QLabel;
 class QMenu;
 class QTreeView;
@@ -69,6 +73,11 @@ public:
     QAction *pmiOpenImage = nullptr;
     QAction *pmiHideDecoys = nullptr; // "Hide duplicates, suspect and \"play all\" titles", checkable
     QMenu *pmiSplit = nullptr;        // "Split into items of N chapters": N from 1 to 8, or no split
+    // The focused item's picture: "Auto", "Deinterlace", "Remove pulldown",
+    // "Leave as is"; and its crop: "Auto", "None", "Custom..." (the dialog).
+    QMenu *pmiPicture = nullptr;
+    QMenu *pmiCrop = nullptr;
+    TCropDialog *CropDialog = nullptr;
     // "3 titles hidden" while titles are hidden, else hidden itself; a link
     // that shows them. The window places it.
     QLabel *labHiddenTitles = nullptr;
@@ -85,11 +94,16 @@ Q_SIGNALS:
 private:
     void BuildChoiceRow(QWidget *row);
     void BuildPopupMenu();
+    void BuildPictureMenus();
+    // Ticks the focused item's picture and crop choices in their menus.
+    void ShowPictureChoices();
+    void ChooseCrop(int mode);
     void ApplyHiddenTitles();
     void FitTitleColumn();
 
     TTaskModel *m_model = nullptr;
     TTaskTree *m_tree = nullptr;
+    QPersistentModelIndex m_cropItem; // the item the crop dialog is open for
     int m_titleColumnWidth = 0;
     bool m_fittingTitleColumn = false;
 };
