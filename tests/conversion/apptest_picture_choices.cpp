@@ -2,8 +2,12 @@
 // them on the letterboxed test disc: they are kept with the item (and a
 // title's go to its chapters), the crop dialog refuses a crop that leaves no
 // picture, and a conversion started from the window with a custom crop gives
-// the same ffmpeg filters and the same file as the terminal's --crop.
+// the same ffmpeg filters and the same file as the terminal's --crop. The
+// picture analysis in the tree's tooltips: started off the window's thread
+// when first asked for, told when it comes, cancelled by another disc and
+// by closing the window.
 #include "core/conversion/BatchDriver.h"
+#include "core/conversion/PictureAnalyses.h"
 #include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
 #include "support/FakeToolProgram.h"
@@ -14,9 +18,12 @@
 #include "windows/profiles/SettingForm.h"
 #include "windows/tasks/CropDialog.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
@@ -26,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <memory>
@@ -85,6 +93,9 @@ private Q_SLOTS:
     void cleanup();
     void popupChoicesAreKeptWithTheItem();
     void customCropConvertsAsTheTerminalSwitch();
+    void tooltipTellsTheAnalysis_data();
+    void tooltipTellsTheAnalysis();
+    void anotherDiscOrClosingCancelsTheAnalysis();
 
 private:
     TTaskPanel *Tasks() const { return m_form->Tasks(); }
@@ -268,6 +279,109 @@ void PictureChoicesTest::customCropConvertsAsTheTerminalSwitch()
     QVERIFY(p.waitForFinished(300000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QCOMPARE(FilterSwitches(state.path()), window);
+}
+
+// ---------------------------------------------------------------- the analysis in the tooltip
+
+namespace {
+
+// The tooltip the tree shows over `index`, asked as the mouse asks it; how
+// long the window took to answer goes to `ms`.
+QString AskTip(QTreeView *tree, const QModelIndex &index, qint64 *ms = nullptr)
+{
+    const QPoint pos = tree->visualRect(index).center();
+    QHelpEvent event(QEvent::ToolTip, pos, tree->viewport()->mapToGlobal(pos));
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::sendEvent(tree->viewport(), &event);
+    if (ms)
+        *ms = clock.elapsed();
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Whether a disc reader still reads samples of the test disc `disc`.
+bool ReadsSamples(const QString &disc)
+{
+    QProcess pgrep;
+    pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("read-samples.*") + disc});
+    pgrep.waitForFinished();
+    return pgrep.exitCode() == 0;
+}
+
+} // namespace
+
+void PictureChoicesTest::tooltipTellsTheAnalysis_data()
+{
+    QTest::addColumn<QString>("disc");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("interlaced") << QStringLiteral("interlaced_pal")
+                                << QStringLiteral(
+                                       "Picture: Interlaced video, top field first, 50 fields a second; "
+                                       "no black bars");
+    QTest::newRow("letterboxed") << QStringLiteral("letterbox_pal")
+                                 << QStringLiteral(
+                                        "Picture: Progressive, 25 fps; black bars 74 lines top and bottom");
+}
+
+// The first tooltip over a title starts its analysis and says so at once;
+// asked again meanwhile, it starts no second one; the answer then shows in
+// the tooltip still open, and in the title's and its chapters' tooltips after.
+void PictureChoicesTest::tooltipTellsTheAnalysis()
+{
+    QFETCH(QString, disc);
+    QFETCH(QString, picture);
+    m_form->OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/picture/") + disc);
+    TTaskModel *model = Tasks()->Model();
+    const QModelIndex title = model->index(0, 0);
+    qint64 ms = 0;
+    QString tip = AskTip(Tasks()->ltvTask, title, &ms);
+    QVERIFY2(ms < 1000, qPrintable(QString::number(ms))); // the window is not kept waiting
+    QVERIFY2(tip.endsWith(QLatin1String("\nPicture: being analysed...")), qPrintable(tip));
+    QVERIFY(Tasks()->PictureAnalyses()->IsPending(1));
+    QVERIFY(!Tasks()->PictureAnalyses()->Request(*model->Item(title)));
+    QVERIFY(AskTip(Tasks()->ltvTask, title).endsWith(QLatin1String("being analysed...")));
+    QVERIFY(QTest::qWaitFor([&] { return model->Item(title)->Picture.Analysed; }, 60000));
+    QVERIFY(!Tasks()->PictureAnalyses()->IsRunning());
+    QTRY_VERIFY2(QToolTip::text().endsWith(picture), qPrintable(QToolTip::text()));
+    QVERIFY(AskTip(Tasks()->ltvTask, title).endsWith(picture));
+    if (model->rowCount(title) > 0)
+        QVERIFY(AskTip(Tasks()->ltvTask, model->index(0, 0, title)).endsWith(picture));
+    QVERIFY(!Tasks()->PictureAnalyses()->IsPending(1)); // asked again: known, not run again
+
+    // The choices made show below.
+    Tasks()->Tree()->SetFocusedIndex(title);
+    ActionOf(Tasks()->pmiPicture, QStringLiteral("Leave as is"))->trigger();
+    ActionOf(Tasks()->pmiCrop, QStringLiteral("None"))->trigger();
+    QVERIFY(AskTip(Tasks()->ltvTask, title)
+                .endsWith(picture + QStringLiteral("\nChosen: leave the picture as it is; no crop")));
+    QToolTip::hideText();
+}
+
+// Opening another disc cancels the analysis running for the one before (its
+// tools end; its answer is not taken for a title of the new disc); closing
+// the window cancels the one running then.
+void PictureChoicesTest::anotherDiscOrClosingCancelsTheAnalysis()
+{
+    TTaskModel *model = Tasks()->Model();
+    AskTip(Tasks()->ltvTask, model->index(0, 0));
+    QVERIFY(Tasks()->PictureAnalyses()->IsRunning());
+    QVERIFY(QTest::qWaitFor([] { return ReadsSamples(QStringLiteral("letterbox_pal")); }, 10000));
+    m_form->OpenDvdFolder(QStringLiteral(VELMORA_FIXTURE_DIR "/picture/interlaced_pal"));
+    QVERIFY(!Tasks()->PictureAnalyses()->IsRunning());
+    QVERIFY(QTest::qWaitFor([] { return !ReadsSamples(QStringLiteral("letterbox_pal")); }, 5000));
+    QTest::qWait(3000); // time for a late answer to land, were it taken
+    QVERIFY(!model->Item(model->index(0, 0))->Picture.Analysed);
+    QVERIFY(model->Item(model->index(0, 0))->Picture.Error.isEmpty());
+
+    AskTip(Tasks()->ltvTask, model->index(0, 0));
+    QVERIFY(QTest::qWaitFor([] { return ReadsSamples(QStringLiteral("interlaced_pal")); }, 10000));
+    QToolTip::hideText();
+    QElapsedTimer clock;
+    clock.start();
+    m_settings.reset();
+    m_form.reset();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!ReadsSamples(QStringLiteral("interlaced_pal")));
 }
 
 QTEST_MAIN(PictureChoicesTest)

@@ -1,5 +1,6 @@
 #include "windows/tasks/TaskPanel.h"
 
+#include "core/conversion/PictureAnalyses.h"
 #include "windows/common/Controls.h"
 #include "windows/common/Pictures.h"
 #include "windows/tasks/CropDialog.h"
@@ -8,9 +9,11 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -54,6 +57,9 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
                                            m_model->rowCount(m_model->TitleIndexOf(FocusedIndex())) > 0);
     });
     BuildPictureMenus();
+    m_analyses = new TPictureAnalyses(this);
+    connect(m_analyses, &TPictureAnalyses::analysed, this, &TTaskPanel::TakePictureFacts);
+    ltvTask->viewport()->installEventFilter(this);
     connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
             m_titleColumnWidth = width;
@@ -169,7 +175,7 @@ void TTaskPanel::BuildPictureMenus()
 
 void TTaskPanel::ShowPictureChoices()
 {
-
+    AskPictureAnalysis(FocusedIndex());
     const TaskItem *item = FocusedItem();
     const TaskItem *title = FocusedTitle();
     const bool usable = item && title && title->Error.isEmpty();
@@ -206,6 +212,106 @@ void TTaskPanel::ChooseCrop(int mode)
     CropDialog->ShowFor(picture, start);
 }
 
+void TTaskPanel::SetPictureDisc(const QString &videoTsPath, const TAnalysisTools &tools)
+{
+    m_analyses->SetDisc(tools.Reader.isEmpty() ? QString() : videoTsPath, tools);
+}
+
+void TTaskPanel::AskPictureAnalysis(const QModelIndex &index)
+{
+    const TaskItem *title = m_model->TitleOf(index);
+    if (title && title->Error.isEmpty() && !title->Picture.Analysed && title->Picture.Error.isEmpty())
+        m_analyses->Request(*title);
+}
+
+void TTaskPanel::TakePictureFacts(int number, const TPictureFacts &facts)
+{
+    for (int row = 0; row < m_model->TitleCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        TaskItem *title = m_model->Item(index);
+        if (!title || title->Number != number)
+            continue;
+        title->Picture = facts;
+        if (facts.Error.isEmpty() && !facts.Analysed)
+            title->Picture.Error = tr("the analysis could not tell");
+        m_model->ItemChanged(index);
+        // A tooltip that said "being analysed" tells the answer.
+        if (m_tipItem.isValid() && m_model->TitleIndexOf(m_tipItem) == index && QToolTip::isVisible())
+            QToolTip::showText(m_tipPos, ToolTipOf(m_tipItem), ltvTask->viewport(),
+                               ltvTask->visualRect(m_tipItem));
+        Q_EMIT pictureAnalysed(index);
+        return;
+    }
+}
+
+QString TTaskPanel::ToolTipOf(const QModelIndex &index) const
+{
+    QString tip = m_model->data(index, Qt::ToolTipRole).toString();
+    const TaskItem *item = m_model->Item(index.siblingAtColumn(0));
+    const TaskItem *title = m_model->TitleOf(index.siblingAtColumn(0));
+    if (!item || !title || !title->Error.isEmpty())
+        return tip;
+    QString picture;
+    if (title->Picture.Analysed)
+        picture = tr("Picture: %1").arg(PictureSummary(title->Picture));
+    else if (m_analyses->IsPending(title->Number))
+        picture = tr("Picture: being analysed...");
+    else if (!title->Picture.Error.isEmpty())
+        picture = tr("Picture: not analysed (%1)").arg(title->Picture.Error);
+    QStringList choices;
+    switch (item->PictureChoice) {
+    case TPictureChoice::Auto:
+        break;
+    case TPictureChoice::Deinterlace:
+        choices << tr("deinterlace");
+        break;
+    case TPictureChoice::RemovePulldown:
+        choices << tr("remove the pulldown");
+        break;
+    case TPictureChoice::LeaveAsIs:
+        choices << tr("leave the picture as it is");
+        break;
+    }
+    if (item->CropChoice.Mode == TCropChoice::None) {
+        choices << tr("no crop");
+    } else if (item->CropChoice.Mode == TCropChoice::Custom) {
+        const TPictureCrop &c = item->CropChoice.Crop;
+        choices << tr("crop %1 lines top, %2 bottom, %3 columns left, %4 right")
+                       .arg(c.Top)
+                       .arg(c.Bottom)
+                       .arg(c.Left)
+                       .arg(c.Right);
+    }
+    if (!choices.isEmpty())
+        picture += (picture.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   tr("Chosen: %1").arg(choices.join(QStringLiteral("; ")));
+    if (picture.isEmpty())
+        return tip;
+    return tip.isEmpty() ? picture : tip + QLatin1Char('\n') + picture;
+}
+
+bool TTaskPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ltvTask->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = ltvTask->indexAt(help->pos());
+        if (!index.isValid()) {
+            QToolTip::hideText();
+            return true;
+        }
+        AskPictureAnalysis(index.siblingAtColumn(0));
+        const QString tip = ToolTipOf(index);
+        m_tipItem = index;
+        m_tipPos = help->globalPos();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, ltvTask->viewport(), ltvTask->visualRect(index));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 QModelIndex TTaskPanel::FocusedIndex() const
 {
     return m_tree->FocusedIndex();
@@ -231,6 +337,7 @@ int TTaskPanel::SubtitlePosition() const
 
 bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
 {
+    m_analyses->CancelAll();
     m_model->Clear();
     for (const TTitleNode &node : titles)
         m_model->AddTitle(node.title, node.chapters);
@@ -254,12 +361,15 @@ bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
 void TTaskPanel::Clear()
 {
     CropDialog->reject(); // its item is gone
+    m_analyses->CancelAll();
     m_model->Clear();
     labHiddenTitles->hide();
 }
 
 void TTaskPanel::SetLocked(bool locked)
 {
+    if (locked) // the batch analyses what it converts itself
+        m_analyses->CancelAll();
     ltvTask->setEnabled(!locked);
 }
 
