@@ -5,7 +5,8 @@
 // the same ffmpeg filters and the same file as the terminal's --crop. The
 // picture analysis in the tree's tooltips: started off the window's thread
 // when first asked for, told when it comes, cancelled by another disc and
-// by closing the window.
+// by closing the window. The preview showing the picture as the conversion
+// makes it.
 #include "core/conversion/BatchDriver.h"
 #include "core/conversion/PictureAnalyses.h"
 #include "core/tasks/TaskModel.h"
@@ -15,6 +16,7 @@
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
+#include "windows/preview/PreviewPanel.h"
 #include "windows/profiles/SettingForm.h"
 #include "windows/tasks/CropDialog.h"
 
@@ -96,6 +98,7 @@ private Q_SLOTS:
     void tooltipTellsTheAnalysis_data();
     void tooltipTellsTheAnalysis();
     void anotherDiscOrClosingCancelsTheAnalysis();
+    void previewShowsThePictureOfTheOutput();
 
 private:
     TTaskPanel *Tasks() const { return m_form->Tasks(); }
@@ -382,6 +385,46 @@ void PictureChoicesTest::anotherDiscOrClosingCancelsTheAnalysis()
     m_form.reset();
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!ReadsSamples(QStringLiteral("interlaced_pal")));
+}
+
+// ---------------------------------------------------------------- the preview
+
+// The preview shows the item's picture through the filters its conversion
+// gets: a custom crop at once, nothing for "Leave as is" without a crop,
+// and with "Auto" the bars the analysis finds, once it comes (the item
+// plays meanwhile). Each change reaches the picture that plays.
+void PictureChoicesTest::previewShowsThePictureOfTheOutput()
+{
+    TTaskModel *model = Tasks()->Model();
+    const QModelIndex title = model->index(0, 0);
+    TCropChoice custom;
+    custom.Mode = TCropChoice::Custom;
+    custom.Crop = {80, 80, 8, 8};
+    model->SetPictureChoice(title, TPictureChoice::LeaveAsIs);
+    model->SetCropChoice(title, custom);
+    TMpvDvdNavigator *navigator = m_form->Preview()->Navigator();
+    m_form->Preview()->Play();
+    QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), 30000);
+    // 704x416 of pixels 64:45 wide (a 16:9 PAL frame's).
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->DisplaySize(), QSize(1001, 416), 10000);
+    QVERIFY2(navigator->VideoFilter().contains(QLatin1String("crop=704:416:8:80")),
+             qPrintable(navigator->VideoFilter()));
+    // (a paused picture would show the new chain only at the next frame)
+
+    TCropChoice none;
+    none.Mode = TCropChoice::None;
+    model->SetCropChoice(title, none);
+    QCOMPARE(navigator->VideoFilter(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->DisplaySize(), QSize(1024, 576), 10000);
+
+    model->SetCropChoice(title, TCropChoice());
+    model->SetPictureChoice(title, TPictureChoice::Auto);
+    QVERIFY(Tasks()->PictureAnalyses()->IsPending(1));
+    QVERIFY(QTest::qWaitFor([&] { return model->Item(title)->Picture.Analysed; }, 60000));
+    QVERIFY2(navigator->VideoFilter().contains(QLatin1String("crop=720:428:0:74")),
+             qPrintable(navigator->VideoFilter()));
+    QTRY_COMPARE_WITH_TIMEOUT(navigator->DisplaySize(), QSize(1024, 428), 10000);
+    m_form->Preview()->Stop();
 }
 
 QTEST_MAIN(PictureChoicesTest)

@@ -71,6 +71,10 @@ public:
     // next play call plays: a subtitle's pixels name entries of it. Empty
     // when not known.
     virtual void SetSubpicturePalette(const QList<quint32> &) {}
+    // The libavfilter chain the picture goes through before it is shown (an
+    // item's deinterlacing and crop, as its conversion makes them); empty: none.
+    // It holds for what plays now and what is played after.
+    virtual void SetVideoFilter(const QString &) {}
 
     // Why the last play call's title could not be read to its end (a damaged
     // disc), said once; empty when nothing went wrong.
