@@ -122,6 +122,9 @@ private Q_SLOTS:
                                    QStringLiteral("Change DVD Volume"),
                                    QStringLiteral("Split into items of N chapters"),
                                    QString(),
+                                   QStringLiteral("Picture"),
+                                   QStringLiteral("Crop"),
+                                   QString(),
                                    QStringLiteral("Hide duplicates, suspect and \"play all\" titles")};
         QStringList shown;
         for (QAction *action : form.Tasks()->PopupMenu1->actions())

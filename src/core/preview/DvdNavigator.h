@@ -75,6 +75,10 @@ public:
     // plays: its subtitles are drawn on the full-width picture of its
     // standard, which may be larger than its own pictures.
     virtual void SetSubpictureCanvas(const QString &) {}
+    // The libavfilter chain the picture goes through before it is shown (an
+    // item's deinterlacing and crop, as its conversion makes them); empty: none.
+    // It holds for what plays now and what is played after.
+    virtual void SetVideoFilter(const QString &) {}
 
     // Why the last play call's title could not be read to its end (a damaged
     // disc), said once; empty when nothing went wrong.

@@ -347,6 +347,18 @@ void TTaskModel::SetAngleIndex(const QModelIndex &index, int position, const TPr
         index, [position](TaskItem &item) { item.AngleIndex = position; }, progress);
 }
 
+void TTaskModel::SetPictureChoice(const QModelIndex &index, TPictureChoice choice, const TProgress &progress)
+{
+    SetChoice(
+        index, [choice](TaskItem &item) { item.PictureChoice = choice; }, progress);
+}
+
+void TTaskModel::SetCropChoice(const QModelIndex &index, const TCropChoice &crop, const TProgress &progress)
+{
+    SetChoice(
+        index, [crop](TaskItem &item) { item.CropChoice = crop; }, progress);
+}
+
 void TTaskModel::ItemChanged(const QModelIndex &index)
 {
     if (TNode *node = NodeOf(index))

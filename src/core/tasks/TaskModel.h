@@ -79,6 +79,9 @@ public:
     void SetAllAudioTracks(const QModelIndex &index, const TProgress &progress = {});
     void SetAllSubtitles(const QModelIndex &index, const TProgress &progress = {});
     void SetAngleIndex(const QModelIndex &index, int position, const TProgress &progress = {});
+    // How the picture is treated (deinterlaced, pulldown removed, ...) and cropped.
+    void SetPictureChoice(const QModelIndex &index, TPictureChoice choice, const TProgress &progress = {});
+    void SetCropChoice(const QModelIndex &index, const TCropChoice &crop, const TProgress &progress = {});
     // Splits the title of `index` into parts of `chaptersPerPart` chapters
     // (see TitleParts.h), shown after its chapters and checked in its place;
     // a split made before is replaced, and 0 only removes it. False when the

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPersistentModelIndex>
 #include <QToolButton>
 
 #include <array>
@@ -193,5 +194,6 @@ private:
     // A desktop notification of the counts; its "Open folder" opens the output
     // folder, unless the program is closing.
     void NotifyBatchEnd(const TBatchSummary &summary, bool closing);
+    QPersistentModelIndex m_previewed; // the node the preview plays
     int m_closeCount = 0; // closes seen, so a Start can tell that one came while it locked the window
 };

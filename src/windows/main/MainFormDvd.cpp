@@ -2,6 +2,8 @@
 #include "windows/main/MainForm.h"
 
 #include "base/Helpers.h"
+#include "core/conversion/BatchDriver.h"
+#include "core/conversion/PictureAnalysis.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/LoadDvdTitles.h"
 #include "core/session/Session.h"
@@ -119,6 +121,10 @@ void TMainForm::OpenDvdFolder(const QString &folder)
     }
 
     const bool any = m_tasks->ShowTitles(titles);
+    {
+        const TBatchRequest tools = DefaultBatchRequest(m_session);
+        m_tasks->SetPictureDisc(info.VideoTsPath, {tools.ReaderProgram, tools.SecondStageTool});
+    }
     m_hint->Close();
     if (any)
         sbtnSegment->setEnabled(true);

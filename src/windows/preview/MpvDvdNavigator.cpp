@@ -128,7 +128,45 @@ void TMpvDvdNavigator::Activate()
     // meantime (the first subtitle of an item) are dropped unseen.
     mpv_hook_add(m_mpv, kPreloadedHook, "on_preloaded", 0);
     mpv_set_wakeup_callback(m_mpv, WakeUp, this);
+    ApplyVideoFilter();
     m_state = TGraphState::Stopped;
+}
+
+void TMpvDvdNavigator::SetVideoFilter(const QString &chain)
+{
+    if (chain == m_videoFilter)
+        return;
+    m_videoFilter = chain;
+    ApplyVideoFilter();
+}
+
+void TMpvDvdNavigator::ApplyVideoFilter()
+{
+    if (!m_mpv)
+        return;
+    // The brackets keep the chain's commas and colons from mpv's own option parser.
+    const QByteArray vf = m_videoFilter.isEmpty() ? QByteArray() : "lavfi=[" + m_videoFilter.toUtf8() + "]";
+    if (mpv_set_property_string(m_mpv, "vf", vf.constData()) < 0)
+        mpv_set_property_string(m_mpv, "vf", ""); // a chain mpv refuses shows the picture as it is
+}
+
+QString TMpvDvdNavigator::VideoFilter() const
+{
+    if (!m_mpv)
+        return QString();
+    char *value = mpv_get_property_string(m_mpv, "vf");
+    const QString text = value ? QString::fromUtf8(value) : QString();
+    mpv_free(value);
+    return text;
+}
+
+QSize TMpvDvdNavigator::DisplaySize() const
+{
+    std::int64_t width = 0, height = 0;
+    if (!m_mpv || mpv_get_property(m_mpv, "dwidth", MPV_FORMAT_INT64, &width) < 0 ||
+        mpv_get_property(m_mpv, "dheight", MPV_FORMAT_INT64, &height) < 0)
+        return QSize();
+    return QSize(int(width), int(height));
 }
 
 void TMpvDvdNavigator::DestroyCore()

@@ -7,9 +7,10 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
+#include <functional>
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,7 @@ public:
     bool SelectSubpictureStream(int stream, unsigned flags) override;
     void SetSubpicturePalette(const QList<quint32> &palette) override { m_palette = palette; }
     void SetSubpictureCanvas(const QString &pictureSize) override;
+    void SetVideoFilter(const QString &chain) override;
     QString TakeError() override;
 
     // What is playing, for the curious and for tests.
@@ -73,6 +75,10 @@ public:
     bool Paused() const;                             // mpv's pause flag
     QString SubtitleTrack() const;                   // mpv's "sid": a track id, or "no"
     bool SubtitlesVisible() const;                   // mpv's "sub-visibility"
+    // mpv's video filter ("vf"), and the size the picture is shown at (the
+    // filtered picture's, stretched to its display aspect); empty when none.
+    QString VideoFilter() const;
+    QSize DisplaySize() const;
     // The picture mpv shows now, at the video's own size, with the subtitle
     // drawn in when withSubtitles; null when there is none.
     QImage Frame(bool withSubtitles) const;
@@ -91,6 +97,7 @@ private:
     void ReleaseHook();
     void CheckNavigator() const;
     void DestroyCore();
+    void ApplyVideoFilter();
 
     QPointer<QWidget> m_videoWindow;
     Options m_options;
@@ -107,6 +114,7 @@ private:
     int m_subtitleStream = -1;
     QList<quint32> m_palette;
     QSize m_canvas;                // the subtitles' canvas of the next play call; empty when not known
+    QString m_videoFilter;
     std::uint64_t m_heldHook = 0;  // the hook mpv waits in, 0 when none
     bool m_subtitleChosen = false; // the subtitle calls after the last play call have come
 };

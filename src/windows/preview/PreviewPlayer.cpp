@@ -126,6 +126,12 @@ void TPreviewPlayer::sbtnPlayClick()
     m_inPlay = false;
 }
 
+void TPreviewPlayer::RefreshPictureFilter()
+{
+    if (m_navigator.State() == TGraphState::Playing || m_navigator.State() == TGraphState::Paused)
+        m_navigator.SetVideoFilter(m_hooks.PictureFilter ? m_hooks.PictureFilter(false) : QString());
+}
+
 void TPreviewPlayer::Play()
 {
     const TaskItem *item = m_hooks.FocusedItem ? m_hooks.FocusedItem() : nullptr;
@@ -167,6 +173,7 @@ void TPreviewPlayer::Play()
         return;
     }
 
+    m_navigator.SetVideoFilter(m_hooks.PictureFilter ? m_hooks.PictureFilter(true) : QString());
     m_navigator.Activate();
     m_navigator.RenderDvdVideoVolume(existing, AM_DVD_HWDEC_PREFER);
     m_navigator.Run();

@@ -43,6 +43,10 @@ struct TPreviewHooks
     // The subtitle chosen for the focused node: 0 "None", n the title's
     // subpicture stream n - 1; none or below 0 plays without subtitles.
     std::function<int()> SubtitlePosition;
+    // The filter chain that shows a node's picture as its conversion makes
+    // it (see PreviewPicture.h): the focused node's when `starting` (it is
+    // about to play), else the playing one's; none: the picture as it is.
+    std::function<QString(bool starting)> PictureFilter;
     // The three below are required.
     std::function<QString()> VideoTsPath;     // the opened disc folder (ending in "/") or image
     std::function<QString()> PreferencesFile; // Preferences.ini
@@ -73,6 +77,9 @@ public:
     // clock and returns the thumb to 0. Opening a disc and starting a
     // conversion perform it too.
     void StopAction();
+    // The playing node's picture filter asked afresh (its choices or its
+    // analysis changed) and applied to what plays.
+    void RefreshPictureFilter();
 
     TDvdNavigator &Navigator() { return m_navigator; }
     TGraphState GraphState() const { return m_navigator.State(); }

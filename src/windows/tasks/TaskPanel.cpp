@@ -1,16 +1,21 @@
 #include "windows/tasks/TaskPanel.h"
 
+#include "core/conversion/PictureAnalyses.h"
 #include "windows/common/Controls.h"
 #include "windows/common/Pictures.h"
+#include "windows/tasks/CropDialog.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -54,6 +59,10 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
         pmiSplit->menuAction()->setEnabled(title && title->Error.isEmpty() &&
                                            m_model->rowCount(m_model->TitleIndexOf(FocusedIndex())) > 0);
     });
+    BuildPictureMenus();
+    m_analyses = new TPictureAnalyses(this);
+    connect(m_analyses, &TPictureAnalyses::analysed, this, &TTaskPanel::TakePictureFacts);
+    ltvTask->viewport()->installEventFilter(this);
     connect(ltvTask->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
         if (column == TTaskModel::colTitle && !m_fittingTitleColumn)
             m_titleColumnWidth = width;
@@ -112,6 +121,197 @@ void TTaskPanel::BuildPopupMenu()
     pmiHideDecoys->setCheckable(true);
 }
 
+void TTaskPanel::BuildPictureMenus()
+{
+    // Placed before "Hide duplicates...", after the split.
+    QAction *before = pmiHideDecoys;
+    pmiPicture = Named(new QMenu(tr("Picture"), PopupMenu1), "pmiPicture");
+    PopupMenu1->insertMenu(before, pmiPicture);
+    auto *pictures = new QActionGroup(pmiPicture);
+    const QList<QPair<TPictureChoice, QString>> choices = {
+        {TPictureChoice::Auto, tr("Auto (as the analysis finds)")},
+        {TPictureChoice::Deinterlace, tr("Deinterlace")},
+        {TPictureChoice::RemovePulldown, tr("Remove pulldown")},
+        {TPictureChoice::LeaveAsIs, tr("Leave as is")},
+    };
+    for (const auto &[choice, text] : choices) {
+        QAction *action = pmiPicture->addAction(text);
+        action->setCheckable(true);
+        action->setData(int(choice));
+        pictures->addAction(action);
+    }
+    pmiCrop = Named(new QMenu(tr("Crop"), PopupMenu1), "pmiCrop");
+    PopupMenu1->insertMenu(before, pmiCrop);
+    auto *crops = new QActionGroup(pmiCrop);
+    const QList<QPair<int, QString>> modes = {
+        {TCropChoice::Auto, tr("Auto (the black bars the analysis finds)")},
+        {TCropChoice::None, tr("None")},
+        {TCropChoice::Custom, tr("Custom...")},
+    };
+    for (const auto &[mode, text] : modes) {
+        QAction *action = pmiCrop->addAction(text);
+        action->setCheckable(true);
+        action->setData(mode);
+        crops->addAction(action);
+    }
+    PopupMenu1->insertSeparator(before);
+    CropDialog = new TCropDialog(ltvTask->window());
+
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TTaskPanel::ShowPictureChoices);
+    connect(pmiPicture, &QMenu::triggered, this, [this](QAction *action) {
+        m_model->SetPictureChoice(FocusedIndex(), TPictureChoice(action->data().toInt()));
+    });
+    connect(pmiCrop, &QMenu::triggered, this,
+            [this](QAction *action) { ChooseCrop(action->data().toInt()); });
+    connect(CropDialog, &TCropDialog::cropChosen, this, [this](const TPictureCrop &crop) {
+        if (!m_cropItem.isValid()) // the tree was cleared while the dialog was open
+            return;
+        TCropChoice choice;
+        choice.Mode = TCropChoice::Custom;
+        choice.Crop = crop;
+        m_model->SetCropChoice(m_cropItem, choice);
+    });
+}
+
+void TTaskPanel::ShowPictureChoices()
+{
+    AskPictureAnalysis(FocusedIndex());
+    const TaskItem *item = FocusedItem();
+    const TaskItem *title = FocusedTitle();
+    const bool usable = item && title && title->Error.isEmpty();
+    pmiPicture->menuAction()->setEnabled(usable);
+    pmiCrop->menuAction()->setEnabled(usable);
+    for (QAction *action : pmiPicture->actions())
+        action->setChecked(usable && action->data().toInt() == int(item->PictureChoice));
+    for (QAction *action : pmiCrop->actions())
+        action->setChecked(usable && action->data().toInt() == int(item->CropChoice.Mode));
+}
+
+void TTaskPanel::ChooseCrop(int mode)
+{
+    const QModelIndex focused = FocusedIndex();
+    const TaskItem *item = FocusedItem();
+    const TaskItem *title = FocusedTitle();
+    if (!item || !title)
+        return;
+    if (mode != TCropChoice::Custom) {
+        TCropChoice choice;
+        choice.Mode = TCropChoice::TMode(mode);
+        m_model->SetCropChoice(focused, choice);
+        return;
+    }
+    // The menu shows the choice that holds until the dialog's OK.
+    ShowPictureChoices();
+    // A custom crop starts from the one chosen before, else from the bars the analysis found.
+    const TPictureCrop start = item->CropChoice.Mode == TCropChoice::Custom ? item->CropChoice.Crop
+                               : title->Picture.Analysed                    ? title->Picture.Crop
+                                                                            : TPictureCrop();
+    const QStringList size = title->PictureSize.split(QLatin1Char('x'));
+    const QSize picture = size.size() == 2 ? QSize(size.at(0).toInt(), size.at(1).toInt()) : QSize();
+    m_cropItem = focused;
+    CropDialog->ShowFor(picture, start);
+}
+
+void TTaskPanel::SetPictureDisc(const QString &videoTsPath, const TAnalysisTools &tools)
+{
+    m_analyses->SetDisc(tools.Reader.isEmpty() ? QString() : videoTsPath, tools);
+}
+
+void TTaskPanel::AskPictureAnalysis(const QModelIndex &index)
+{
+    const TaskItem *title = m_model->TitleOf(index);
+    if (title && title->Error.isEmpty() && !title->Picture.Analysed && title->Picture.Error.isEmpty())
+        m_analyses->Request(*title);
+}
+
+void TTaskPanel::TakePictureFacts(int number, const TPictureFacts &facts)
+{
+    for (int row = 0; row < m_model->TitleCount(); ++row) {
+        const QModelIndex index = m_model->index(row, 0);
+        TaskItem *title = m_model->Item(index);
+        if (!title || title->Number != number)
+            continue;
+        title->Picture = facts;
+        if (facts.Error.isEmpty() && !facts.Analysed)
+            title->Picture.Error = tr("the analysis could not tell");
+        m_model->ItemChanged(index);
+        // A tooltip that said "being analysed" tells the answer.
+        if (m_tipItem.isValid() && m_model->TitleIndexOf(m_tipItem) == index && QToolTip::isVisible())
+            QToolTip::showText(m_tipPos, ToolTipOf(m_tipItem), ltvTask->viewport(),
+                               ltvTask->visualRect(m_tipItem));
+        Q_EMIT pictureAnalysed(index);
+        return;
+    }
+}
+
+QString TTaskPanel::ToolTipOf(const QModelIndex &index) const
+{
+    QString tip = m_model->data(index, Qt::ToolTipRole).toString();
+    const TaskItem *item = m_model->Item(index.siblingAtColumn(0));
+    const TaskItem *title = m_model->TitleOf(index.siblingAtColumn(0));
+    if (!item || !title || !title->Error.isEmpty())
+        return tip;
+    QString picture;
+    if (title->Picture.Analysed)
+        picture = tr("Picture: %1").arg(PictureSummary(title->Picture));
+    else if (m_analyses->IsPending(title->Number))
+        picture = tr("Picture: being analysed...");
+    else if (!title->Picture.Error.isEmpty())
+        picture = tr("Picture: not analysed (%1)").arg(title->Picture.Error);
+    QStringList choices;
+    switch (item->PictureChoice) {
+    case TPictureChoice::Auto:
+        break;
+    case TPictureChoice::Deinterlace:
+        choices << tr("deinterlace");
+        break;
+    case TPictureChoice::RemovePulldown:
+        choices << tr("remove the pulldown");
+        break;
+    case TPictureChoice::LeaveAsIs:
+        choices << tr("leave the picture as it is");
+        break;
+    }
+    if (item->CropChoice.Mode == TCropChoice::None) {
+        choices << tr("no crop");
+    } else if (item->CropChoice.Mode == TCropChoice::Custom) {
+        const TPictureCrop &c = item->CropChoice.Crop;
+        choices << tr("crop %1 lines top, %2 bottom, %3 columns left, %4 right")
+                       .arg(c.Top)
+                       .arg(c.Bottom)
+                       .arg(c.Left)
+                       .arg(c.Right);
+    }
+    if (!choices.isEmpty())
+        picture += (picture.isEmpty() ? QString() : QStringLiteral("\n")) +
+                   tr("Chosen: %1").arg(choices.join(QStringLiteral("; ")));
+    if (picture.isEmpty())
+        return tip;
+    return tip.isEmpty() ? picture : tip + QLatin1Char('\n') + picture;
+}
+
+bool TTaskPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ltvTask->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = ltvTask->indexAt(help->pos());
+        if (!index.isValid()) {
+            QToolTip::hideText();
+            return true;
+        }
+        AskPictureAnalysis(index.siblingAtColumn(0));
+        const QString tip = ToolTipOf(index);
+        m_tipItem = index;
+        m_tipPos = help->globalPos();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, ltvTask->viewport(), ltvTask->visualRect(index));
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 QModelIndex TTaskPanel::FocusedIndex() const
 {
     return m_tree->FocusedIndex();
@@ -137,6 +337,7 @@ int TTaskPanel::SubtitlePosition() const
 
 bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
 {
+    m_analyses->CancelAll();
     m_model->Clear();
     for (const TTitleNode &node : titles)
         m_model->AddTitle(node.title, node.chapters);
@@ -159,12 +360,16 @@ bool TTaskPanel::ShowTitles(const QList<TTitleNode> &titles)
 
 void TTaskPanel::Clear()
 {
+    CropDialog->reject(); // its item is gone
+    m_analyses->CancelAll();
     m_model->Clear();
     labHiddenTitles->hide();
 }
 
 void TTaskPanel::SetLocked(bool locked)
 {
+    if (locked) // the batch analyses what it converts itself
+        m_analyses->CancelAll();
     ltvTask->setEnabled(!locked);
 }
 

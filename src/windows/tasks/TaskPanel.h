@@ -5,11 +5,17 @@
 
 #include <QModelIndex>
 #include <QObject>
+#include <QPersistentModelIndex>
+#include <QPoint>
 #include <QRect>
 
 class QAction;
+class QActionGroup;
 class QComboBox;
 class QGridLayout;
+class TCropDialog;
+class TPictureAnalyses;
+struct TAnalysisTools;
 class QLabel;
 class QMenu;
 class QTreeView;
@@ -59,6 +65,15 @@ public:
     // below its chapters and checked in its place; 0 removes the split. False
     // when there is no title with chapters to split.
     bool SplitFocusedTitle(int chaptersPerItem);
+    // The disc whose titles' pictures are analysed when the user first looks
+    // at one (its tooltip, the popup); the analyses of the disc before are cancelled.
+    void SetPictureDisc(const QString &videoTsPath, const TAnalysisTools &tools);
+    // Asks for the analysis of the picture of the title of `index`, unless it
+    // is known, runs or waits, or cannot be made.
+    void AskPictureAnalysis(const QModelIndex &index);
+    TPictureAnalyses *PictureAnalyses() const { return m_analyses; }
+    // The tooltip of `index`: the tree's own, and what is known of the picture.
+    QString ToolTipOf(const QModelIndex &index) const;
     // Whether the titles that copy another or look like fakes are hidden.
     bool HidesDecoys() const;
     void SetHideDecoys(bool hide);
@@ -70,6 +85,11 @@ public:
     QAction *pmiOpenImage = nullptr;
     QAction *pmiHideDecoys = nullptr; // "Hide duplicates, suspect and \"play all\" titles", checkable
     QMenu *pmiSplit = nullptr;        // "Split into items of N chapters": N from 1 to 8, or no split
+    // The focused item's picture: "Auto", "Deinterlace", "Remove pulldown",
+    // "Leave as is"; and its crop: "Auto", "None", "Custom..." (the dialog).
+    QMenu *pmiPicture = nullptr;
+    QMenu *pmiCrop = nullptr;
+    TCropDialog *CropDialog = nullptr;
     // "3 titles hidden" while titles are hidden, else hidden itself; a link
     // that shows them. The window places it.
     QLabel *labHiddenTitles = nullptr;
@@ -82,15 +102,29 @@ Q_SIGNALS:
     void volumeRequested();
     // A node was double-clicked: it is to be played.
     void playRequested();
+    // The picture of the title at `index` was analysed (its record holds the facts).
+    void pictureAnalysed(const QModelIndex &index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildChoiceRow(QWidget *row);
     void BuildPopupMenu();
+    void BuildPictureMenus();
+    // Ticks the focused item's picture and crop choices in their menus.
+    void ShowPictureChoices();
+    void ChooseCrop(int mode);
+    void TakePictureFacts(int number, const TPictureFacts &facts);
     void ApplyHiddenTitles();
     void FitTitleColumn();
 
     TTaskModel *m_model = nullptr;
     TTaskTree *m_tree = nullptr;
+    QPersistentModelIndex m_cropItem; // the item the crop dialog is open for
+    TPictureAnalyses *m_analyses = nullptr;
+    QPersistentModelIndex m_tipItem; // the item whose tooltip is shown, and where
+    QPoint m_tipPos;
     int m_titleColumnWidth = 0;
     bool m_fittingTitleColumn = false;
 };
