@@ -4,6 +4,7 @@
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/DiscReader.h"
 #include "terminal/ListJson.h"
+#include "terminal/QueueCommand.h"
 #include "core/preview/TitleBlockReader.h"
 #include "core/profiles/ProfileFormat.h"
 
@@ -32,10 +33,12 @@ QString HelpText()
                "       velmora-ripper --list FOLDER [--analyse]  the disc's titles and chapters as JSON\n"
                "                                            (--analyse: with each title's picture analysis)\n"
                "       velmora-ripper --rip FOLDER ...      convert without a window (below)\n"
+               "       velmora-ripper --queue-add FOLDER ... | --queue-list | --queue-run | --queue-clear\n"
+               "                                            the queue of jobs (below)\n"
                "       velmora-ripper --help | --version\n"
                "\n")
                .arg(QLatin1String(Version)) +
-           RipUsage() +
+           RipUsage() + QStringLiteral("\n") + QueueUsage() +
            QStringLiteral(
                "\n"
                "exit status: 0 success; 1 a disc that cannot be read, an item that failed or a\n"
@@ -120,6 +123,17 @@ bool RunCommand(int argc, char **argv, int &status)
         QStringList arguments = QCoreApplication::arguments();
         arguments.removeFirst();
         status = RunRipCommand(session, arguments, out, err);
+        return true;
+    }
+    if (IsQueueCommand(command)) {
+        // The queue of jobs (queue.json in the user's state folder).
+        QCoreApplication app(argc, argv);
+        TSession session = ProgramInfo::StartSession(QCoreApplication::applicationDirPath());
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst();
+        status = RunQueueCommand(session, arguments, out, err);
         return true;
     }
     if (command == QLatin1String("--open-dvd")) {
