@@ -341,7 +341,14 @@ bool QueueStatusIsRetriable(TQueueStatus status)
 
 QString TQueueJob::Caption() const
 {
-    const QString disc = VolumeName.isEmpty() ? QFileInfo(DiscPath).fileName() : VolumeName;
+    // Without a volume name, the disc's folder (the one holding VIDEO_TS) or image.
+    QString disc = VolumeName;
+    if (disc.isEmpty()) {
+        QDir folder(QDir::cleanPath(DiscPath));
+        if (folder.dirName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
+            folder.cdUp();
+        disc = folder.dirName();
+    }
     return disc + QStringLiteral(": ") + Item.Item.OutputName;
 }
 

@@ -101,6 +101,8 @@ TQueueRunner::TQueueRunner(TBatchView &view, TPowerControl &power, const QString
 
 TQueueRunner::~TQueueRunner()
 {
+    // Whoever listens may be going too.
+    blockSignals(true);
     if (m_running)
         Abort();
     delete m_driver; // before the view it uses
