@@ -1,3 +1,5 @@
+#include "base/Helpers.h"
+#include "base/RunFiles.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
 #include "terminal/RipCommand.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -185,6 +188,17 @@ int RunWindows(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A disc or folder whose name is not UTF-8 goes on as a link with a UTF-8 name.
+    std::vector<QByteArray> textArguments;
+    textArguments.reserve(size_t(argc));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw)
+            continue;
+        textArguments.push_back(QFile::encodeName(TextPathFor(
+            raw, UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("links"))));
+        argv[i] = textArguments.back().data();
+    }
     int status = 0;
     if (RunCommand(argc, argv, status))
         return status;
