@@ -1,5 +1,6 @@
 #include "base/RunFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -130,4 +132,37 @@ void EndWithThisProcess(QProcess &process)
         ::setpgid(0, 0);
         EndWithParent(parent);
     });
+}
+
+QString TextPathFor(const QByteArray &raw, const QString &linkFolder)
+{
+    const QString decoded = QFile::decodeName(raw);
+    struct stat info = {};
+    if (QFile::encodeName(decoded) == raw || ::lstat(raw.constData(), &info) != 0)
+        return decoded;
+    QByteArray absolute = raw;
+    if (!absolute.startsWith('/')) {
+        char here[4096];
+        if (!::getcwd(here, sizeof here))
+            return decoded;
+        absolute = QByteArray(here) + '/' + absolute;
+    }
+    while (absolute.size() > 1 && absolute.endsWith('/'))
+        absolute.chop(1);
+    QString name = QFile::decodeName(absolute.mid(absolute.lastIndexOf('/') + 1));
+    name.replace(QChar::ReplacementCharacter, QLatin1Char('_'));
+    const QString link =
+        QDir(linkFolder)
+            .filePath(QString::fromLatin1(
+                          QCryptographicHash::hash(absolute, QCryptographicHash::Sha1).toHex().left(16)) +
+                      QLatin1Char('-') + name.left(100));
+    if (!QDir().mkpath(linkFolder))
+        return decoded;
+    const QByteArray linkBytes = QFile::encodeName(link);
+    char target[4096];
+    const ssize_t n = ::readlink(linkBytes.constData(), target, sizeof target);
+    if (n >= 0 && QByteArray(target, int(n)) == absolute)
+        return link;
+    ::unlink(linkBytes.constData());
+    return ::symlink(absolute.constData(), linkBytes.constData()) == 0 ? link : decoded;
 }

@@ -52,3 +52,10 @@ void EndWithThisProcess(QProcess &process);
 
 // The same for a child made with fork() directly: called in the child.
 void EndWithParent(qint64 parentPid);
+
+// A name the program can carry as text for the file or folder at `raw`, a
+// path whose bytes are not UTF-8 (a QString cannot hold them): a symbolic
+// link to it with a UTF-8 name in `linkFolder`, the same link for the same
+// path every time, so that a job queued with it finds it again. `raw` decoded
+// as it is when it is UTF-8, does not exist, or no link can be made.
+QString TextPathFor(const QByteArray &raw, const QString &linkFolder);

@@ -1,9 +1,12 @@
+#include "base/Helpers.h"
+#include "base/RunFiles.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
 #include "terminal/RipCommand.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/DiscReader.h"
 #include "terminal/ListJson.h"
+#include "terminal/QueueCommand.h"
 #include "core/preview/TitleBlockReader.h"
 #include "core/profiles/ProfileFormat.h"
 
@@ -15,6 +18,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -32,10 +36,12 @@ QString HelpText()
                "       velmora-ripper --list FOLDER [--analyse]  the disc's titles and chapters as JSON\n"
                "                                            (--analyse: with each title's picture analysis)\n"
                "       velmora-ripper --rip FOLDER ...      convert without a window (below)\n"
+               "       velmora-ripper --queue-add FOLDER ... | --queue-list | --queue-run | --queue-clear\n"
+               "                                            the queue of jobs (below)\n"
                "       velmora-ripper --help | --version\n"
                "\n")
                .arg(QLatin1String(Version)) +
-           RipUsage() +
+           RipUsage() + QStringLiteral("\n") + QueueUsage() +
            QStringLiteral(
                "\n"
                "exit status: 0 success; 1 a disc that cannot be read, an item that failed or a\n"
@@ -122,6 +128,17 @@ bool RunCommand(int argc, char **argv, int &status)
         status = RunRipCommand(session, arguments, out, err);
         return true;
     }
+    if (IsQueueCommand(command)) {
+        // The queue of jobs (queue.json in the user's state folder).
+        QCoreApplication app(argc, argv);
+        TSession session = ProgramInfo::StartSession(QCoreApplication::applicationDirPath());
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        QStringList arguments = QCoreApplication::arguments();
+        arguments.removeFirst();
+        status = RunQueueCommand(session, arguments, out, err);
+        return true;
+    }
     if (command == QLatin1String("--open-dvd")) {
         if (argc == 2)
             return false; // the window takes it from here
@@ -171,6 +188,17 @@ int RunWindows(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A disc or folder whose name is not UTF-8 goes on as a link with a UTF-8 name.
+    std::vector<QByteArray> textArguments;
+    textArguments.reserve(size_t(argc));
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray raw(argv[i]);
+        if (QFile::encodeName(QFile::decodeName(raw)) == raw)
+            continue;
+        textArguments.push_back(QFile::encodeName(TextPathFor(
+            raw, UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("links"))));
+        argv[i] = textArguments.back().data();
+    }
     int status = 0;
     if (RunCommand(argc, argv, status))
         return status;

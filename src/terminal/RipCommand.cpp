@@ -7,6 +7,7 @@
 #include "core/session/Session.h"
 #include "core/tasks/OutputFileName.h"
 #include "core/tasks/TitleParts.h"
+#include "core/conversion/QueueRunner.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -828,28 +829,59 @@ TBatchSummary RunBatchToEnd(TBatchDriver &driver, const TBatchRequest &request, 
     return summary;
 }
 
+TBatchSummary RunQueueToEnd(TQueueRunner &runner, const TBatchRequest &base, bool &started, QString &refusal)
+{
+    TBatchSummary summary;
+    bool done = false;
+    QEventLoop loop;
+    const QMetaObject::Connection finished =
+        QObject::connect(&runner, &TQueueRunner::queueFinished, &loop, [&](const TBatchSummary &s) {
+            summary = s;
+            done = true;
+            loop.quit();
+        });
+    {
+        TStopSignals stopSignals([&runner] { runner.Stop(); });
+        started = runner.Start(base, refusal);
+        if (started && !done)
+            loop.exec();
+    }
+    QObject::disconnect(finished);
+    return summary;
+}
+
 int RipExitStatus(const TBatchSummary &summary)
 {
     return summary.Outcome == TBatchOutcome::Completed && summary.Failures.isEmpty() ? RipExitOk
                                                                                      : RipExitFailed;
 }
 
-int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &out, QTextStream &err,
-                  TTerminalBatchView::TLineReader answers)
+void PrintJobFailures(const TBatchSummary &summary, QTextStream &err)
 {
-    auto usageError = [&err](const QString &text) {
-        err << QStringLiteral("velmora-ripper: ") << text << Qt::endl << RipUsage() << Qt::flush;
-        return RipExitUsage;
-    };
+    for (const TJobResult &job : summary.Jobs) {
+        if (job.ToolLines.isEmpty() && job.Log.isEmpty())
+            continue;
+        if (job.Status != TJobStatus::Failed && job.Status != TJobStatus::Refused)
+            continue;
+        err << QFileInfo(job.Output).fileName() << QStringLiteral(": ") << job.Reason << Qt::endl;
+        if (!job.ToolLines.isEmpty())
+            err << QStringLiteral("  the tool's last lines:\n    ")
+                << QString(job.ToolLines).replace(QLatin1Char('\n'), QStringLiteral("\n    ")) << Qt::endl;
+        if (!job.Log.isEmpty())
+            err << QStringLiteral("  log: ") << job.Log << Qt::endl;
+    }
+}
+
+int PrepareRipRequest(TSession &session, const TRipArguments &parsed, QTextStream &err, TBatchRequest &request,
+                      QString &profileName)
+{
     auto argumentError = [&err](const QString &text) {
         err << QStringLiteral("velmora-ripper: ") << text << Qt::endl;
         return RipExitUsage;
     };
 
-    TRipArguments args;
+    TRipArguments args = parsed;
     QString error;
-    if (!ParseRipArguments(arguments, args, error))
-        return usageError(error);
     // The tools run in the work folder: a relative path would name another place there.
     args.Folder = AbsolutePath(args.Folder);
     args.OutputDir = AbsolutePath(args.OutputDir);
@@ -867,7 +899,7 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
 
     const QString preferences = app.PreferencesPath();
     const QStringList profileFiles = app.ProfileFiles();
-    QString profileName;
+    profileName.clear();
     if (args.Profile.isEmpty()) {
         profileName = PreferredProfileName(preferences, app.ProfileFolders());
         if (profileName.isEmpty())
@@ -942,7 +974,7 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
     const TProfile profile = ReadProfile(profilePath);
     app.OutputExtension = OutputExtension(profile);
 
-    TBatchRequest request = DefaultBatchRequest(app);
+    request = DefaultBatchRequest(app);
     request.Items = items;
     request.OutputFolder = args.OutputDir;
     request.ProfilePath = profilePath;
@@ -954,6 +986,27 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
     request.Road = args.HasRoad ? args.Road : PreferredRoad(preferences);
     request.NameTemplate = args.HasName ? args.NameTemplate : PreferredNameTemplate(preferences);
     request.FirstEpisode = args.FirstEpisode > 0 ? args.FirstEpisode : PreferredFirstEpisode(preferences);
+
+    return -1;
+}
+
+int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &out, QTextStream &err,
+                  TTerminalBatchView::TLineReader answers)
+{
+    TRipArguments args;
+    QString error;
+    if (!ParseRipArguments(arguments, args, error)) {
+        err << QStringLiteral("velmora-ripper: ") << error << Qt::endl << RipUsage() << Qt::flush;
+        return RipExitUsage;
+    }
+    TBatchRequest request;
+    QString profileName;
+    const int refused = PrepareRipRequest(session, args, err, request, profileName);
+    if (refused >= 0)
+        return refused;
+    const QList<TBatchItem> &items = request.Items;
+    args.Folder = DiscFolderOf(AbsolutePath(args.Folder));
+    args.OutputDir = AbsolutePath(args.OutputDir);
 
     err << QStringLiteral("Converting %1 item(s) of %2 with the profile '%3' into %4 (existing files: %5)")
                .arg(items.size())
@@ -1006,19 +1059,7 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
                .arg(summary.Skipped)
                .arg(summary.Failures.size())
         << Qt::endl;
-    // What the tools said of each failure, and where the whole of it is.
-    for (const TJobResult &job : summary.Jobs) {
-        if (job.ToolLines.isEmpty() && job.Log.isEmpty())
-            continue;
-        if (job.Status != TJobStatus::Failed && job.Status != TJobStatus::Refused)
-            continue;
-        err << QFileInfo(job.Output).fileName() << QStringLiteral(": ") << job.Reason << Qt::endl;
-        if (!job.ToolLines.isEmpty())
-            err << QStringLiteral("  the tool's last lines:\n    ")
-                << QString(job.ToolLines).replace(QLatin1Char('\n'), QStringLiteral("\n    ")) << Qt::endl;
-        if (!job.Log.isEmpty())
-            err << QStringLiteral("  log: ") << job.Log << Qt::endl;
-    }
+    PrintJobFailures(summary, err);
     if (!args.Json)
         for (const QString &file : summary.OutputFiles)
             out << file << Qt::endl;

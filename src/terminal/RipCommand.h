@@ -171,11 +171,24 @@ private:
 // driver refused the request (its message has gone to the view).
 TBatchSummary RunBatchToEnd(TBatchDriver &driver, const TBatchRequest &request, bool &started);
 
+// The same for the jobs of a queue; `refusal` says why it did not start.
+class TQueueRunner;
+TBatchSummary RunQueueToEnd(TQueueRunner &runner, const TBatchRequest &base, bool &started, QString &refusal);
+
+// Each failed or refused job of `summary`: its reason, the tool's last lines
+// and its log's path.
+void PrintJobFailures(const TBatchSummary &summary, QTextStream &err);
+
 // The exit status of a finished batch.
 int RipExitStatus(const TBatchSummary &summary);
 
 // The whole command. Needs a QCoreApplication, and a session filled by the
 // program's start-up (program folder and tool paths). `answers` answers "ask".
 struct TSession;
+// The batch request of parsed --rip arguments: the disc opened, its items
+// chosen, the profile and the choices of the preferences filled in. -1 when
+// it is ready; otherwise the exit status, its message written to `err`.
+int PrepareRipRequest(TSession &session, const TRipArguments &parsed, QTextStream &err, TBatchRequest &request,
+                      QString &profileName);
 int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &out, QTextStream &err,
                   TTerminalBatchView::TLineReader answers = {});

@@ -22,8 +22,13 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <ostream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 void PrintTo(const QString &text, std::ostream *os)
 {
@@ -369,4 +374,70 @@ TEST(FaultyDisks, AFullOrReadOnlyOutputDiskIsNamed)
             job.value(QStringLiteral("reason")).toString().contains(QLatin1String("cannot be written to")))
             << job.value(QStringLiteral("reason")).toString().toStdString();
     }
+}
+
+namespace {
+
+// Runs the program with arguments as raw bytes (QProcess would make text of
+// them) and the environment given; its exit status, or -1.
+int RunRaw(const std::vector<QByteArray> &arguments, const QByteArray &stateHome)
+{
+    std::vector<char *> argv;
+    QByteArray program = QFile::encodeName(kProgram);
+    argv.push_back(program.data());
+    std::vector<QByteArray> copies = arguments;
+    for (QByteArray &a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("XDG_STATE_HOME", stateHome.constData(), 1);
+        const int devnull = ::open("/dev/null", O_RDONLY);
+        ::dup2(devnull, STDIN_FILENO);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A disc in a folder whose name is not UTF-8 (Latin-1 bytes), converted into
+// an output folder whose name is not UTF-8 either, listed, ripped and queued.
+TEST(NonUtf8Paths, ADiscInALatin1FolderOpensAndConverts)
+{
+    QTemporaryDir dir, work;
+    ASSERT_TRUE(dir.isValid() && work.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray disc = root + "/caf\xe9-disc", out = root + "/sortie-\xe9t\xe9";
+    ASSERT_EQ(::mkdir(disc.constData(), 0700), 0);
+    ASSERT_EQ(::mkdir(out.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(kPalTwoSets + QStringLiteral("/VIDEO_TS")).constData(),
+                        (disc + "/VIDEO_TS").constData()),
+              0);
+    const QByteArray state = root + "/state";
+    EXPECT_EQ(RunRaw({"--list", disc}, state), 0);
+    EXPECT_EQ(RunRaw({"--rip", disc, "--output", out, "--items", "1.1", "--profile", kProfile.toUtf8(),
+                      "--work", QFile::encodeName(work.path())},
+                     state),
+              0);
+    EXPECT_EQ(RunRaw({"--queue-add", disc, "--output", out, "--items", "1.2", "--profile", kProfile.toUtf8(),
+                      "--work", QFile::encodeName(work.path())},
+                     state),
+              0);
+    EXPECT_EQ(RunRaw({"--queue-run"}, state), 0);
+    // The files are in the folder of that name itself; a link with a text name reads them.
+    const QByteArray readable = root + "/readable";
+    ASSERT_EQ(::symlink(out.constData(), readable.constData()), 0);
+    const QString folder = QFile::decodeName(readable);
+    EXPECT_EQ(Files(folder), (QStringList{QStringLiteral("Title01-Chapter01.avi"),
+                                          QStringLiteral("Title01-Chapter02.avi")}));
+    for (const QString &name : Files(folder))
+        EXPECT_NEAR(Duration(folder + QLatin1Char('/') + name), 2.0, 0.5) << name.toStdString();
+    // Names the temporary folder can remove.
+    ::rename(disc.constData(), (root + "/disc").constData());
+    ::rename(out.constData(), (root + "/out").constData());
 }

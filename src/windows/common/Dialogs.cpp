@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 
@@ -271,4 +272,19 @@ bool OpenWithDesktop(QWidget *owner, const QUrl &url)
         return true;
     SayNotOpened(owner, url, NothingOpensIt(url));
     return false;
+}
+
+QMessageBox::StandardButton ShowMessageWithLog(QWidget *owner, const QString &caption, const QString &text,
+                                               QMessageBox::Icon icon)
+{
+    if (messageHandler())
+        return messageHandler()(
+            TMessageRequest{owner, caption, text, icon, QMessageBox::Ok | QMessageBox::Open});
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, BoxParent(owner));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QPushButton *log = box.addButton(QObject::tr("Show Log"), QMessageBox::ActionRole);
+    TCentreOnParent centre;
+    box.installEventFilter(&centre);
+    box.exec();
+    return box.clickedButton() == log ? QMessageBox::Open : QMessageBox::Ok;
 }

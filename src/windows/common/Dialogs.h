@@ -36,6 +36,11 @@ QMessageBox::StandardButton ShowMessage(QWidget *owner, const QString &caption, 
 void ShowMessageWithoutWaiting(QWidget *owner, const QString &caption, const QString &text,
                                QMessageBox::Icon icon = QMessageBox::Information);
 
+// A report with OK and "Show Log"; Open when "Show Log" was pressed (a
+// handler gets the buttons Ok and Open).
+QMessageBox::StandardButton ShowMessageWithLog(QWidget *owner, const QString &caption, const QString &text,
+                                               QMessageBox::Icon icon = QMessageBox::Warning);
+
 // Notice with the information icon and OK.
 void ShowNotice(QWidget *owner, const QString &caption, const QString &text);
 // Question with the question icon and Yes/No; true for Yes.

@@ -22,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -226,7 +227,18 @@ void TMainForm::BuildLayout()
     auto *left = new QVBoxLayout(panMain);
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
-    left->addWidget(m_tasks->ltvTask, 1);
+    // The queue below the tree; the tree takes the height the window gains.
+    m_queue = new TQueuePanel(DefaultQueueFolder(), panMain);
+    m_treeSplit = Named(new QSplitter(Qt::Vertical, panMain), "splTreeQueue");
+    m_treeSplit->addWidget(m_tasks->ltvTask);
+    m_treeSplit->addWidget(m_queue);
+    m_treeSplit->setStretchFactor(0, 1);
+    m_treeSplit->setStretchFactor(1, 0);
+    m_treeSplit->setChildrenCollapsible(false);
+    left->addWidget(m_treeSplit, 1);
+    // The start picture and the hint lie over the tree, above the splitter made after them.
+    panbg->raise();
+    m_hint->raise();
     left->addWidget(panToolbar);
     left->addWidget(panBottomCenter);
     left->addWidget(m_progress);
@@ -361,6 +373,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
     SetUpProfiles();
     SetUpDvd();
     SetUpConversion();
+    SetUpQueue();
     SetUpPreview();
     try {
         ProcessCommandLine(arguments);
@@ -419,6 +432,7 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     RestoreChoices();
+    OfferInterruptedJobs();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

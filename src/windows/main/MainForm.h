@@ -13,6 +13,7 @@
 #include "windows/main/ProgressPanel.h"
 #include "windows/preview/PreviewPanel.h"
 #include "windows/profiles/ProfilePanel.h"
+#include "windows/tasks/QueuePanel.h"
 #include "windows/tasks/TaskPanel.h"
 
 class TAboutForm;
@@ -57,6 +58,7 @@ public:
     TProgressPanel *Progress() const { return m_progress; }
     TPreviewPanel *Preview() const { return m_preview; }
     THintPanel *Hint() const { return m_hint; }
+    TQueuePanel *Queue() const { return m_queue; }
 
     // ---- handlers of the chrome
     void SpeedButton1Click(); // Help
@@ -89,6 +91,12 @@ public:
     void imgStopClick();
     // The batch driver behind Start and Stop.
     class TBatchDriver *BatchDriver() const { return m_batchDriver; }
+    // "Add to Queue": a job for each checked item with the choices made now.
+    void AddToQueue();
+    // Start with jobs waiting in the queue: runs them; false when none waits.
+    bool StartQueue();
+    // The runner of the queue's jobs.
+    class TQueueRunner *QueueRunner() const { return m_queueRunner; }
     // Test seam: what turns the computer off at the end of a batch; null
     // restores logind's PowerOff.
     void SetPowerControl(class TPowerControl *power) { m_powerOverride = power; }
@@ -195,5 +203,16 @@ private:
     // folder, unless the program is closing.
     void NotifyBatchEnd(const TBatchSummary &summary, bool closing);
     QPersistentModelIndex m_previewed; // the node the preview plays
+    // The batch that Start runs now: the checked items with today's choices.
+    struct TBatchRequest CheckedItemsRequest() const;
+    // the queue (MainFormQueue.cpp)
+    void SetUpQueue();
+    // Jobs that a run which died left unfinished: taken up and said, once the window shows.
+    void OfferInterruptedJobs();
+    void ShowJobLog(const QString &logPath);
+    TQueuePanel *m_queue = nullptr;              // child widget, below the tree
+    class QSplitter *m_treeSplit = nullptr;      // the tree above the queue
+    class TQueueRunner *m_queueRunner = nullptr; // child object
+    bool m_queueChecked = false;
     int m_closeCount = 0; // closes seen, so a Start can tell that one came while it locked the window
 };

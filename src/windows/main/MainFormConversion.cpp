@@ -6,6 +6,7 @@
 #include "base/Preferences.h"
 #include "core/conversion/BatchDriver.h"
 #include "core/conversion/PowerControl.h"
+#include "core/conversion/QueueRunner.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
 #include "core/tasks/TaskModel.h"
@@ -15,6 +16,7 @@
 #include "windows/profiles/SettingForm.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QShortcut>
 #include <QUrl>
 
@@ -34,6 +36,14 @@ public:
             ShowNotice(&m_form, caption, text);
             break;
         case TMessageKind::Warning:
+            if (caption == QLatin1String("Complete") && !FailedLogs().isEmpty()) {
+                // The end report of failures offers what the tools said.
+                const QStringList logs = FailedLogs();
+                if (ShowMessageWithLog(&m_form, caption, text) == QMessageBox::Open)
+                    m_form.ShowJobLog(logs.size() == 1 ? logs.first()
+                                                       : QFileInfo(logs.first()).absolutePath());
+                break;
+            }
             ::ShowMessage(&m_form, caption, text, QMessageBox::Warning);
             break;
         case TMessageKind::Plain:
@@ -96,6 +106,7 @@ public:
 
     void BatchEnding(const TBatchSummary &summary, bool closing) override
     {
+        m_lastSummary = summary;
         m_form.m_launcherEntry->Hide();
         if (!m_form.IsWatched())
             m_form.NotifyBatchEnd(summary, closing);
@@ -115,7 +126,18 @@ public:
     }
 
 private:
+    // The logs of the last batch's failed and refused jobs.
+    QStringList FailedLogs() const
+    {
+        QStringList logs;
+        for (const TJobResult &job : m_lastSummary.Jobs)
+            if ((job.Status == TJobStatus::Failed || job.Status == TJobStatus::Refused) && !job.Log.isEmpty())
+                logs << job.Log;
+        return logs;
+    }
+
     TMainForm &m_form;
+    TBatchSummary m_lastSummary;
 };
 
 void TMainForm::SetUpConversion()
@@ -133,32 +155,40 @@ void TMainForm::SetUpConversion()
             [this](int percent) { m_launcherEntry->SetProgress(percent); });
 }
 
+TBatchRequest TMainForm::CheckedItemsRequest() const
+{
+    TBatchRequest request = DefaultBatchRequest(m_session);
+    for (const TTaskModel::TCheckedItem &c : m_tasks->Model()->CheckedItems())
+        request.Items.append({*c.Item, *c.Title});
+    request.OutputFolder = m_profiles->OutputFolder();
+    request.ProfilePath = m_session.ProfilePath(m_profiles->ProfileName());
+    // The grids are locked for the batch; their rows are taken once.
+    request.GridText = m_profiles->GridSnapshot(request.ProfilePath);
+
+    if (m_settings) {
+        const TPreferences::TGeneral choices = m_settings->Choices();
+        request.Overwrite = choices.Ask         ? TOverwriteMode::Ask
+                            : choices.Overwrite ? TOverwriteMode::Overwrite
+                                                : TOverwriteMode::Rename;
+        request.OpenFolderWhenDone = choices.AutoOpenDir;
+        request.ExitWhenDone = choices.AutoExit;
+        request.TurnOffWhenDone = choices.AutoTurnOff;
+        if (choices.RunCommand)
+            request.CommandWhenDone = choices.CommandLine;
+        ParseRoad(choices.Conversion, request.Road);
+    }
+    return request;
+}
+
 void TMainForm::imgStartClick()
 {
-    if (!m_batchDriver || m_batchDriver->IsRunning())
+    if (!m_batchDriver || m_batchDriver->IsRunning() || (m_queueRunner && m_queueRunner->IsRunning()))
+        return;
+    if (StartQueue())
         return;
     const int closesBefore = m_closeCount;
     try {
-        TBatchRequest request = DefaultBatchRequest(m_session);
-        for (const TTaskModel::TCheckedItem &c : m_tasks->Model()->CheckedItems())
-            request.Items.append({*c.Item, *c.Title});
-        request.OutputFolder = m_profiles->OutputFolder();
-        request.ProfilePath = m_session.ProfilePath(m_profiles->ProfileName());
-        // The grids are locked for the batch; their rows are taken once.
-        request.GridText = m_profiles->GridSnapshot(request.ProfilePath);
-
-        if (m_settings) {
-            const TPreferences::TGeneral choices = m_settings->Choices();
-            request.Overwrite = choices.Ask         ? TOverwriteMode::Ask
-                                : choices.Overwrite ? TOverwriteMode::Overwrite
-                                                    : TOverwriteMode::Rename;
-            request.OpenFolderWhenDone = choices.AutoOpenDir;
-            request.ExitWhenDone = choices.AutoExit;
-            request.TurnOffWhenDone = choices.AutoTurnOff;
-            if (choices.RunCommand)
-                request.CommandWhenDone = choices.CommandLine;
-            ParseRoad(choices.Conversion, request.Road);
-        }
+        const TBatchRequest request = CheckedItemsRequest();
         if (m_batchDriver->Start(request) && m_closeCount != closesBefore)
             m_batchDriver->Abort(); // the window was closed while the hint panel slid in
     } catch (const std::exception &error) {
@@ -212,13 +242,18 @@ void TMainForm::RestoreUiAfterConversion()
 
 void TMainForm::imgStopClick()
 {
-    if (m_batchDriver)
+    if (m_queueRunner && m_queueRunner->IsRunning())
+        m_queueRunner->Stop();
+    else if (m_batchDriver)
         m_batchDriver->Stop();
 }
 
 void TMainForm::StopConversionForClose()
 {
     ++m_closeCount;
+    // The queue's job that runs waits again, to run from its beginning next time.
+    if (m_queueRunner && m_queueRunner->IsRunning())
+        m_queueRunner->Abort();
     // Both tools are killed, temp.avi is deleted and no further item runs.
     if (m_batchDriver && m_batchDriver->IsRunning())
         m_batchDriver->Abort();
@@ -258,4 +293,17 @@ void TMainForm::NotifyBatchEnd(const TBatchSummary &summary, bool closing)
             if (key == QLatin1String("default") || key == QLatin1String("open-folder"))
                 OpenWithDesktop(this, QUrl::fromLocalFile(folder));
         });
+}
+
+void TMainForm::SetUpQueue()
+{
+    m_queueRunner = new TQueueRunner(*m_batchView, *m_batchView, m_queue->Queue().Folder(), this);
+    connect(m_queueRunner, &TQueueRunner::queueChanged, m_queue, &TQueuePanel::Refresh);
+    connect(m_queueRunner, &TQueueRunner::jobStarted, this,
+            [this](int, int, const QString &id, const QString &) { m_queue->SelectJob(id); });
+    connect(m_queueRunner, &TQueueRunner::queueFinished, this, [this] { m_queue->SetRunning(false); });
+    connect(m_queue, &TQueuePanel::addRequested, this, &TMainForm::AddToQueue);
+    connect(m_queue, &TQueuePanel::showLogRequested, this, &TMainForm::ShowJobLog);
+    connect(m_queue, &TQueuePanel::problem, this,
+            [this](const QString &text) { ::ShowMessage(this, tr("Queue"), text, QMessageBox::Warning); });
 }

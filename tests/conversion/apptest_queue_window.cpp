@@ -1,0 +1,268 @@
+// The queue in the main window, with the fake tools beside the program:
+// "Add to Queue" takes the checked items with the choices of the moment,
+// Start runs the queue when jobs wait, a failed job shows its reason and its
+// log (in the panel and in the end report), can be retried, moved and
+// cleared, and a job that a dead run left is offered again when the window
+// opens. With VELMORA_QUEUE_SCREENSHOT set, the failed job's window is saved
+// there as a picture of the whole screen.
+#include "core/conversion/JobQueue.h"
+#include "core/conversion/QueueRunner.h"
+#include "core/tasks/TaskModel.h"
+#include "support/Controls.h"
+#include "support/FakeToolProgram.h"
+#include "support/Sessions.h"
+#include "support/WorkFiles.h"
+#include "windows/common/Dialogs.h"
+#include "windows/main/MainForm.h"
+#include "windows/profiles/SettingForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString kDisc = QStringLiteral(VELMORA_FIXTURE_DIR "/pal_two_sets");
+constexpr int kTimeoutMs = 120000;
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class QueueWindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void addedJobsKeepTheirChoicesAndStartRunsThem();
+    void aFailedJobSaysWhyShowsItsLogAndIsRetried();
+    void anInterruptedJobIsOfferedWhenTheWindowOpens();
+
+private:
+    void OpenWindow();
+    void Click(const char *name) { QTest::mouseClick(Control<QPushButton>(*m_form, name), Qt::LeftButton); }
+    void Start() { QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStart"), Qt::LeftButton); }
+    bool WaitForQueue()
+    {
+        return QTest::qWaitFor([this] { return m_queueEnds > 0; }, kTimeoutMs);
+    }
+    QStringList Column(int column) const
+    {
+        QStringList texts;
+        const QTreeWidget *list = m_form->Queue()->lstJobs;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts << list->topLevelItem(i)->text(column);
+        return texts;
+    }
+    void WrapFfmpeg(const QByteArray &environment)
+    {
+        const QString fake = m_program->filePath(QStringLiteral("real-fake-ffmpeg"));
+        const QString target = m_program->filePath(QStringLiteral("ffmpeg"));
+        QVERIFY(QFile::rename(target, fake));
+        QVERIFY(WriteBytes(target,
+                           "#!/bin/sh\n" + environment + " exec '" + QFile::encodeName(fake) + "' \"$@\"\n"));
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_program, m_out, m_work, m_state;
+    std::unique_ptr<TMainForm> m_form;
+    std::unique_ptr<TSettingForm> m_settings;
+    QList<TMessageRequest> m_messages;
+    QMessageBox::StandardButton m_reportAnswer = QMessageBox::Ok;
+    QStringList m_opened;
+    int m_queueEnds = 0;
+};
+
+void QueueWindowTest::init()
+{
+    m_program = std::make_unique<QTemporaryDir>();
+    m_out = std::make_unique<QTemporaryDir>();
+    m_work = std::make_unique<QTemporaryDir>();
+    m_state = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_program->isValid() && m_out->isValid() && m_work->isValid() && m_state->isValid());
+    QVERIFY(LayOutFakeToolProgram(m_program->path(), m_out->path(), m_work->path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state->path()));
+    qputenv("FAKE_TOOL_PACE", "0.01");
+    qputenv("FAKE_TOOL_STEPS", "20");
+    qputenv("FAKE_TOOL_DURATION", "2");
+    m_messages.clear();
+    m_opened.clear();
+    m_queueEnds = 0;
+    m_reportAnswer = QMessageBox::Ok;
+    SetMessageHandler([this](const TMessageRequest &request) {
+        m_messages << request;
+        return request.buttons.testFlag(QMessageBox::Open) ? m_reportAnswer : QMessageBox::Ok;
+    });
+    SetUrlOpener([this](const QUrl &url) {
+        m_opened << url.toLocalFile();
+        return true;
+    });
+}
+
+void QueueWindowTest::OpenWindow()
+{
+    m_form = std::make_unique<TMainForm>(NewSession(m_program->path()));
+    m_settings = std::make_unique<TSettingForm>(m_form->Session(), m_form.get());
+    m_form->AttachDialogs(nullptr, m_settings.get(), nullptr, nullptr, nullptr);
+    connect(m_form->QueueRunner(), &TQueueRunner::queueFinished, this, [this] { ++m_queueEnds; });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_form->OpenDvdFolder(kDisc);
+    QCOMPARE(m_form->Tasks()->Model()->TitleCount(), 2);
+}
+
+void QueueWindowTest::cleanup()
+{
+    m_settings.reset();
+    m_form.reset();
+    SetMessageHandler({});
+    SetUrlOpener({});
+    for (const char *name : {"FAKE_TOOL_PACE", "FAKE_TOOL_STEPS", "FAKE_TOOL_DURATION", "XDG_STATE_HOME"})
+        qunsetenv(name);
+    m_program.reset();
+    m_out.reset();
+    m_work.reset();
+    m_state.reset();
+}
+
+// The jobs take the items checked when "Add to Queue" is pressed; Start then
+// runs the queue, whatever is checked by then, and the window stays whole.
+void QueueWindowTest::addedJobsKeepTheirChoicesAndStartRunsThem()
+{
+    OpenWindow();
+    m_messages.clear();
+    const QSize before = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
+    QCOMPARE(m_form->minimumSize(), QSize(868, 554));
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}, {1, 2}});
+    Click("btnAddToQueue");
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting"}));
+    QVERIFY2(Column(0).at(1).endsWith(QLatin1String("Title01-Chapter02.avi")), qPrintable(Column(0).at(1)));
+    QVERIFY(m_form->Queue()->height() > 100); // the panel made room for its jobs
+    QCOMPARE(m_form->minimumSizeHint().expandedTo(m_form->minimumSize()), before);
+    // Another choice now does not change the queued jobs.
+    CheckOnly(*m_form->Tasks()->Model(), {{2, 0}});
+    Start();
+    QVERIFY(WaitForQueue());
+    QCOMPARE(Column(1), (QStringList{"Converted", "Converted"}));
+    QVERIFY(QFile::exists(m_out->filePath(QStringLiteral("Title01-Chapter01.avi"))));
+    QVERIFY(QFile::exists(m_out->filePath(QStringLiteral("Title01-Chapter02.avi"))));
+    QVERIFY(!QFile::exists(m_out->filePath(QStringLiteral("Title02.avi"))));
+    QCOMPARE(m_messages.size(), 1); // one report for the whole queue
+    QVERIFY2(m_messages.first().text.contains(QLatin1String("The queue is done: 2 converted")),
+             qPrintable(m_messages.first().text));
+    QVERIFY(Control<TPictureButton>(*m_form, "imgStart")->isVisible());
+    QVERIFY(m_form->Tasks()->ltvTask->isEnabled());
+    QVERIFY(!WorkFilesLeft(m_work->path()));
+
+    // Clear Finished empties it; with nothing queued Start runs the checked items again.
+    Click("btnQueueClear");
+    QCOMPARE(Column(1), QStringList());
+    QVERIFY2(m_form->Queue()->labQueue->text().contains(QLatin1String("empty")),
+             qPrintable(m_form->Queue()->labQueue->text()));
+    Start();
+    QVERIFY(QTest::qWaitFor([this] { return QFile::exists(m_out->filePath(QStringLiteral("Title02.avi"))); },
+                            kTimeoutMs));
+    QVERIFY(QTest::qWaitFor([this] { return !m_form->BatchDriver()->IsRunning(); }, kTimeoutMs));
+}
+
+// A failed job: its status and reason in the panel, "Show Log" there and in
+// the end report opening its log, Retry putting it back to wait, and the
+// order changed with Up.
+void QueueWindowTest::aFailedJobSaysWhyShowsItsLogAndIsRetried()
+{
+    WrapFfmpeg("FAKE_TOOL_EXIT=3 FAKE_TOOL_SAY='Conversion failed: no such codec'");
+    OpenWindow();
+    m_messages.clear();
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}});
+    Click("btnAddToQueue");
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 2}});
+    Click("btnAddToQueue");
+    m_reportAnswer = QMessageBox::Open; // "Show Log" in the end report
+    Start();
+    QVERIFY(WaitForQueue());
+    QCOMPARE(Column(1), (QStringList{"Failed", "Failed"}));
+    QVERIFY2(!Column(2).at(0).isEmpty(), "the reason is shown");
+    const QList<TQueueJob> jobs = m_form->Queue()->Jobs();
+    QVERIFY(QFile::exists(jobs.at(0).Log));
+    QVERIFY2(jobs.at(0).ToolLines.contains(QLatin1String("no such codec")), qPrintable(jobs.at(0).ToolLines));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().buttons.testFlag(QMessageBox::Open));
+    QVERIFY2(m_messages.first().text.contains(QLatin1String("2 failed")),
+             qPrintable(m_messages.first().text));
+    // Two failed jobs: the report's "Show Log" opens the folder of their logs.
+    QCOMPARE(m_opened, QStringList{QFileInfo(jobs.at(0).Log).absolutePath()});
+
+    m_form->Queue()->SelectJob(jobs.at(1).Id);
+    QVERIFY(m_form->Queue()->btnLog->isEnabled());
+    Click("btnQueueLog");
+    QCOMPARE(m_opened.last(), jobs.at(1).Log);
+
+    if (const QByteArray shot = qgetenv("VELMORA_QUEUE_SCREENSHOT"); !shot.isEmpty()) {
+        m_form->Queue()->SelectJob(jobs.at(0).Id);
+        QTest::qWait(300);
+        QVERIFY(m_form->screen()->grabWindow(0).save(QFile::decodeName(shot)));
+        m_form->Queue()->SelectJob(jobs.at(1).Id);
+    }
+
+    Click("btnQueueUp");
+    QCOMPARE(m_form->Queue()->Jobs().at(0).Id, jobs.at(1).Id);
+    QVERIFY(!m_form->Queue()->btnClear->isEnabled());
+    Click("btnQueueRetry");
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Failed"}));
+    // A retried job runs again: this time the tool works.
+    QFile::remove(m_program->filePath(QStringLiteral("ffmpeg")));
+    QVERIFY(QFile::rename(m_program->filePath(QStringLiteral("real-fake-ffmpeg")),
+                          m_program->filePath(QStringLiteral("ffmpeg"))));
+    m_queueEnds = 0;
+    Start();
+    QVERIFY(WaitForQueue());
+    QCOMPARE(Column(1), (QStringList{"Converted", "Failed"}));
+    QVERIFY(QFile::exists(m_out->filePath(QStringLiteral("Title01-Chapter02.avi"))));
+}
+
+// A job left "running" by a program that died: the window takes it up when
+// it opens, says so, and Start runs it.
+void QueueWindowTest::anInterruptedJobIsOfferedWhenTheWindowOpens()
+{
+    {
+        TBatchRequest request;
+        TBatchItem item;
+        item.Item.OutputName = QStringLiteral("Title01-Chapter01");
+        request.Items = {item};
+        request.OutputFolder = m_out->path();
+        request.ProfilePath = m_program->filePath(QStringLiteral("Profiles/AVI - MPEG-4 MP3.apf"));
+        request.VideoTsPath = kDisc;
+        QList<TQueueJob> jobs;
+        QString error;
+        QVERIFY(JobsOfRequest(request, QStringLiteral("AVI - MPEG-4 MP3"), jobs, error));
+        jobs[0].Status = TQueueStatus::Running;
+        jobs[0].Started = QDateTime::currentDateTime().addSecs(-30);
+        QVERIFY(TJobQueue(DefaultQueueFolder()).Add(jobs, error));
+    }
+    OpenWindow();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().text.contains(QLatin1String("Title01-Chapter01")) &&
+                 m_messages.first().text.contains(QLatin1String("runs again from its beginning")),
+             qPrintable(m_messages.first().text));
+    QCOMPARE(Column(1), QStringList{"Waiting"});
+    QVERIFY2(Column(2).at(0).startsWith(QLatin1String("interrupted")), qPrintable(Column(2).at(0)));
+}
+
+QTEST_MAIN(QueueWindowTest)
+#include "apptest_queue_window.moc"
