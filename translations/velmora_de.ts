@@ -154,6 +154,13 @@ Ihr Pfad zum Kopieren:
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Show Log</source>
+        <translation>Protokoll anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>TAboutForm</name>
     <message>
         <source>About</source>
@@ -347,6 +354,41 @@ Klicken Sie auf „Ja“, um sie zu überschreiben, oder auf „Nein“, um dies
     <message>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>TCropDialog</name>
+    <message>
+        <source>Custom crop</source>
+        <translation>Eigener Zuschnitt</translation>
+    </message>
+    <message>
+        <source>Black borders to take off the picture, in even numbers of lines and columns:</source>
+        <translation>Schwarze Ränder, die vom Bild abgeschnitten werden, in geraden Zahlen von Zeilen und Spalten:</translation>
+    </message>
+    <message>
+        <source>&amp;Top lines:</source>
+        <translation>&amp;Oben (Zeilen):</translation>
+    </message>
+    <message>
+        <source>&amp;Bottom lines:</source>
+        <translation>&amp;Unten (Zeilen):</translation>
+    </message>
+    <message>
+        <source>&amp;Left columns:</source>
+        <translation>&amp;Links (Spalten):</translation>
+    </message>
+    <message>
+        <source>&amp;Right columns:</source>
+        <translation>&amp;Rechts (Spalten):</translation>
+    </message>
+    <message>
+        <source>The picture left: %1 x %2 of %3 x %4.</source>
+        <translation>Verbleibendes Bild: %1 x %2 von %3 x %4.</translation>
+    </message>
+    <message>
+        <source>This crop leaves no picture of the %1 x %2 frame.</source>
+        <translation>Dieser Zuschnitt lässt vom Bild mit %1 x %2 nichts übrig.</translation>
     </message>
 </context>
 <context>
@@ -575,6 +617,30 @@ Klicken Sie auf „Ja“, um sie zu überschreiben, oder auf „Nein“, um dies
         <source>Cannot open file &quot;%1&quot;. %2</source>
         <translation>Die Datei „%1“ kann nicht geöffnet werden. %2</translation>
     </message>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>No Title or Chapter checked</source>
+        <translation>Kein Titel oder Kapitel ausgewählt</translation>
+    </message>
+    <message>
+        <source>Please check the titles and chapters to add to the queue.</source>
+        <translation>Bitte wählen Sie die Titel und Kapitel aus, die in die Warteschlange sollen.</translation>
+    </message>
+    <message>
+        <source>Output path does not exist</source>
+        <translation>Ausgabeordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>The output path does not exist. Please specify another one.</source>
+        <translation>Der Ausgabeordner existiert nicht. Bitte geben Sie einen anderen an.</translation>
+    </message>
+    <message>
+        <source>The program ended while it converted %1. Its unfinished files are removed; the job waits in the queue and runs again from its beginning when you press Start.</source>
+        <translation>Das Programm wurde beendet, während es %1 konvertierte. Die unfertigen Dateien wurden entfernt; der Auftrag wartet in der Warteschlange und beginnt von vorn, sobald Sie auf Start klicken.</translation>
+    </message>
 </context>
 <context>
     <name>TMpvDvdNavigator</name>
@@ -708,6 +774,93 @@ Hinweis: Das Rippen kopiergeschützter DVDs ist in manchen Ländern verboten.</t
     <message>
         <source>Remaining Time:</source>
         <translation>Verbleibende Zeit:</translation>
+    </message>
+</context>
+<context>
+    <name>TQueuePanel</name>
+    <message>
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Converting</source>
+        <translation>Wird konvertiert</translation>
+    </message>
+    <message>
+        <source>Converted</source>
+        <translation>Konvertiert</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>Refused</source>
+        <translation>Abgelehnt</translation>
+    </message>
+    <message>
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Abgebrochen</translation>
+    </message>
+    <message>
+        <source>Add to Queue</source>
+        <translation>Zur Warteschlange</translation>
+    </message>
+    <message>
+        <source>Adds the checked titles and chapters to the queue, with the choices made now</source>
+        <translation>Fügt die ausgewählten Titel und Kapitel mit den jetzt getroffenen Einstellungen der Warteschlange hinzu</translation>
+    </message>
+    <message>
+        <source>Job</source>
+        <translation>Auftrag</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>Fertige entfernen</translation>
+    </message>
+    <message>
+        <source>Removes the converted and skipped jobs; failed ones stay until removed or retried</source>
+        <translation>Entfernt die konvertierten und übersprungenen Aufträge; fehlgeschlagene bleiben, bis sie entfernt oder wiederholt werden</translation>
+    </message>
+    <message>
+        <source>Show Log</source>
+        <translation>Protokoll anzeigen</translation>
+    </message>
+    <message>
+        <source>Queue: empty</source>
+        <translation>Warteschlange: leer</translation>
+    </message>
+    <message>
+        <source>Queue: %1 waiting, %2 failed, %3 in all</source>
+        <translation>Warteschlange: %1 wartend, %2 fehlgeschlagen, %3 insgesamt</translation>
     </message>
 </context>
 <context>
@@ -1047,6 +1200,82 @@ konvertiert den hier gewählten Blickwinkel; der Weg in zwei Stufen liest den er
     <message>
         <source>%1 titles hidden</source>
         <translation>%1 Titel ausgeblendet</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>Bild</translation>
+    </message>
+    <message>
+        <source>Auto (as the analysis finds)</source>
+        <translation>Automatisch (wie die Analyse ergibt)</translation>
+    </message>
+    <message>
+        <source>Deinterlace</source>
+        <translation>Deinterlacing</translation>
+    </message>
+    <message>
+        <source>Remove pulldown</source>
+        <translation>Pulldown entfernen</translation>
+    </message>
+    <message>
+        <source>Leave as is</source>
+        <translation>Unverändert lassen</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Zuschneiden</translation>
+    </message>
+    <message>
+        <source>Auto (the black bars the analysis finds)</source>
+        <translation>Automatisch (die schwarzen Balken, die die Analyse findet)</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keiner</translation>
+    </message>
+    <message>
+        <source>Custom...</source>
+        <translation>Eigener …</translation>
+    </message>
+    <message>
+        <source>the analysis could not tell</source>
+        <translation>die Analyse konnte es nicht bestimmen</translation>
+    </message>
+    <message>
+        <source>Picture: %1</source>
+        <translation>Bild: %1</translation>
+    </message>
+    <message>
+        <source>Picture: being analysed...</source>
+        <translation>Bild: wird analysiert …</translation>
+    </message>
+    <message>
+        <source>Picture: not analysed (%1)</source>
+        <translation>Bild: nicht analysiert (%1)</translation>
+    </message>
+    <message>
+        <source>deinterlace</source>
+        <translation>Deinterlacing</translation>
+    </message>
+    <message>
+        <source>remove the pulldown</source>
+        <translation>Pulldown entfernen</translation>
+    </message>
+    <message>
+        <source>leave the picture as it is</source>
+        <translation>Bild unverändert lassen</translation>
+    </message>
+    <message>
+        <source>no crop</source>
+        <translation>kein Zuschnitt</translation>
+    </message>
+    <message>
+        <source>crop %1 lines top, %2 bottom, %3 columns left, %4 right</source>
+        <translation>%1 Zeilen oben, %2 unten, %3 Spalten links, %4 rechts abschneiden</translation>
+    </message>
+    <message>
+        <source>Chosen: %1</source>
+        <translation>Gewählt: %1</translation>
     </message>
 </context>
 <context>
