@@ -302,13 +302,49 @@ QString AskTip(QTreeView *tree, const QModelIndex &index, qint64 *ms = nullptr)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-// Whether a disc reader still reads samples of the test disc `disc`.
-bool ReadsSamples(const QString &disc)
+// The parent of process `pid` and whether it is still running (not gone, not
+// a zombie), from /proc.
+bool ProcessState(qint64 pid, qint64 *parent = nullptr)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state ppid ...": the name may hold spaces and brackets.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 2)
+        return false;
+    if (parent)
+        *parent = fields[1].toLongLong();
+    return fields[0] != "Z" && fields[0] != "X";
+}
+
+// The disc readers of this test's own process tree that read samples of the
+// test disc `disc` (other tests running at the same time read the same discs).
+QList<qint64> SampleReaders(const QString &disc)
 {
     QProcess pgrep;
     pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("read-samples.*") + disc});
     pgrep.waitForFinished();
-    return pgrep.exitCode() == 0;
+    QList<qint64> ours;
+    const qint64 self = QCoreApplication::applicationPid();
+    for (const QByteArray &word : pgrep.readAllStandardOutput().split('\n')) {
+        const qint64 pid = word.trimmed().toLongLong();
+        if (pid <= 0 || !ProcessState(pid))
+            continue;
+        for (qint64 p = pid, parent = 0; p > 1 && ProcessState(p, &parent); p = parent)
+            if (parent == self) {
+                ours << pid;
+                break;
+            }
+    }
+    return ours;
+}
+
+// Whether a disc reader of this test still reads samples of `disc`.
+bool ReadsSamples(const QString &disc)
+{
+    return !SampleReaders(disc).isEmpty();
 }
 
 } // namespace
@@ -378,12 +414,17 @@ void PictureChoicesTest::anotherDiscOrClosingCancelsTheAnalysis()
 
     AskTip(Tasks()->ltvTask, model->index(0, 0));
     QVERIFY(QTest::qWaitFor([] { return ReadsSamples(QStringLiteral("interlaced_pal")); }, 10000));
+    const QList<qint64> readers = SampleReaders(QStringLiteral("interlaced_pal"));
     QToolTip::hideText();
     QElapsedTimer clock;
     clock.start();
     m_settings.reset();
     m_form.reset();
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Its readers are gone (a reader left running would no longer be a child of
+    // this process once its parent is gone, so each is asked by its number).
+    for (const qint64 pid : readers)
+        QVERIFY2(!ProcessState(pid), qPrintable(QString::number(pid)));
     QVERIFY(!ReadsSamples(QStringLiteral("interlaced_pal")));
 }
 
