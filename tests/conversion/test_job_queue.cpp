@@ -292,3 +292,26 @@ TEST(JobQueue, AnInterruptedJobRunsAgainFromItsBeginning)
     EXPECT_FALSE(QFileInfo::exists(partial));
     EXPECT_TRUE(QDir(work).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
+
+// A job is listed by its disc and item: the volume name, else the folder that
+// holds VIDEO_TS or the image; a disc with neither gives the item alone, with
+// no stray separator before it.
+TEST(JobQueue, AJobIsNamedByItsDiscAndItem)
+{
+    const struct
+    {
+        const char *volume, *disc, *caption;
+    } cases[] = {
+        {"HOLIDAY", "/media/dvd/VIDEO_TS", "HOLIDAY: Title01"},
+        {"", "/home/anna/discs/Holiday/VIDEO_TS", "Holiday: Title01"},
+        {"", "/home/anna/discs/holiday.iso", "holiday.iso: Title01"},
+        {"", "/", "Title01"},
+    };
+    for (const auto &c : cases) {
+        TQueueJob job;
+        job.VolumeName = QString::fromUtf8(c.volume);
+        job.DiscPath = QString::fromUtf8(c.disc);
+        job.Item.Item.OutputName = QStringLiteral("Title01");
+        EXPECT_EQ(job.Caption(), QString::fromUtf8(c.caption)) << c.disc;
+    }
+}

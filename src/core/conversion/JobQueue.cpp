@@ -344,12 +344,13 @@ QString TQueueJob::Caption() const
     // Without a volume name, the disc's folder (the one holding VIDEO_TS) or image.
     QString disc = VolumeName;
     if (disc.isEmpty()) {
-        QDir folder(QDir::cleanPath(DiscPath));
-        if (folder.dirName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0)
-            folder.cdUp();
-        disc = folder.dirName();
+        // By the path's words alone: the disc may be gone by now.
+        const QFileInfo path(QDir::cleanPath(DiscPath));
+        disc = path.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0
+                   ? path.dir().dirName()
+                   : path.fileName();
     }
-    return disc + QStringLiteral(": ") + Item.Item.OutputName;
+    return disc.isEmpty() ? Item.Item.OutputName : disc + QStringLiteral(": ") + Item.Item.OutputName;
 }
 
 QString DefaultQueueFolder()
