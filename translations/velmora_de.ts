@@ -360,7 +360,7 @@ Klicken Sie auf „Ja“, um sie zu überschreiben, oder auf „Nein“, um dies
     <name>TCropDialog</name>
     <message>
         <source>Custom crop</source>
-        <translation>Eigener Zuschnitt</translation>
+        <translation>Eigener Bildausschnitt</translation>
     </message>
     <message>
         <source>Black borders to take off the picture, in even numbers of lines and columns:</source>
@@ -1223,7 +1223,7 @@ konvertiert den hier gewählten Blickwinkel; der Weg in zwei Stufen liest den er
     </message>
     <message>
         <source>Crop</source>
-        <translation>Zuschneiden</translation>
+        <translation>Bildausschnitt</translation>
     </message>
     <message>
         <source>Auto (the black bars the analysis finds)</source>
@@ -1267,7 +1267,7 @@ konvertiert den hier gewählten Blickwinkel; der Weg in zwei Stufen liest den er
     </message>
     <message>
         <source>no crop</source>
-        <translation>kein Zuschnitt</translation>
+        <translation>nichts abschneiden</translation>
     </message>
     <message>
         <source>crop %1 lines top, %2 bottom, %3 columns left, %4 right</source>
