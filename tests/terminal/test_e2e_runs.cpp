@@ -441,3 +441,51 @@ TEST(NonUtf8Paths, ADiscInALatin1FolderOpensAndConverts)
     ::rename(disc.constData(), (root + "/disc").constData());
     ::rename(out.constData(), (root + "/out").constData());
 }
+
+// A disc whose every title set is missing or cut short: the listing names the
+// file each title needs, and a rip refuses with exit 1 (the arguments were
+// right; the disc is not) and writes nothing.
+TEST(DamagedDiscs, UnreadableTitleSetsAreNamedAndARipOfNothingExitsOne)
+{
+    const struct
+    {
+        const char *name;
+        bool remove; // else cut to one sector
+        const char *warning;
+    } cases[] = {
+        {"missing", true, "its title set VTS_01_0.IFO is missing"},
+        {"cut short", false, "VTS_01_0.IFO\": read past the end of the file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir disc, out;
+        ASSERT_TRUE(disc.isValid() && out.isValid());
+        const QDir source(QStringLiteral(VELMORA_FIXTURE_DIR "/two_pgcs/VIDEO_TS"));
+        ASSERT_TRUE(QDir(disc.path()).mkdir(QStringLiteral("VIDEO_TS")));
+        for (const QString &name : source.entryList(QDir::Files))
+            ASSERT_TRUE(
+                QFile::copy(source.filePath(name), disc.filePath(QStringLiteral("VIDEO_TS/") + name)));
+        for (const char *file : {"VIDEO_TS/VTS_01_0.IFO", "VIDEO_TS/VTS_01_0.BUP"}) {
+            const QString path = disc.filePath(QLatin1String(file));
+            ASSERT_TRUE(c.remove ? QFile::remove(path) : QFile::resize(path, 2048));
+        }
+        const auto run = [&](const QStringList &arguments) {
+            QProcess p;
+            p.setStandardInputFile(QProcess::nullDevice());
+            p.start(kProgram, arguments);
+            EXPECT_TRUE(p.waitForFinished(60000));
+            return TRipRun{p.exitCode(), QString::fromUtf8(p.readAllStandardError()),
+                           QString::fromUtf8(p.readAllStandardOutput())};
+        };
+        const TRipRun list = run({QStringLiteral("--list"), disc.path()});
+        EXPECT_EQ(list.ExitCode, 0) << list.Err.toStdString();
+        EXPECT_TRUE(list.Err.contains(QLatin1String(c.warning))) << list.Err.toStdString();
+        const TRipRun rip =
+            run({QStringLiteral("--rip"), disc.path(), QStringLiteral("--output"), out.path()});
+        EXPECT_EQ(rip.ExitCode, 1) << rip.Err.toStdString();
+        EXPECT_TRUE(rip.Err.contains(QLatin1String("the disc has no title that can be read")))
+            << rip.Err.toStdString();
+        EXPECT_TRUE(rip.Err.contains(QLatin1String(c.warning))) << rip.Err.toStdString();
+        EXPECT_TRUE(Entries(out.path()).isEmpty()) << Entries(out.path()).join(' ').toStdString();
+    }
+}
