@@ -2,12 +2,13 @@
 
 #include "base/Helpers.h"
 #include "base/Preferences.h"
+#include "core/conversion/JobQueue.h"
+#include "core/conversion/QueueRunner.h"
 #include "core/dvd/DiscImage.h"
 #include "core/profiles/ProfileFormat.h"
 #include "core/session/Session.h"
 #include "core/tasks/OutputFileName.h"
 #include "core/tasks/TitleParts.h"
-#include "core/conversion/QueueRunner.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -26,7 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
 
 // ---------------------------------------------------------------- stop signals
 
@@ -123,19 +123,6 @@ class TNoPowerControl : public TPowerControl
 public:
     bool PowerOff() override { return false; }
 };
-
-QString OverwriteName(TOverwriteMode mode)
-{
-    switch (mode) {
-    case TOverwriteMode::Ask:
-        return QStringLiteral("ask");
-    case TOverwriteMode::Rename:
-        return QStringLiteral("rename");
-    case TOverwriteMode::Overwrite:
-        break;
-    }
-    return QStringLiteral("overwrite");
-}
 
 } // namespace
 
@@ -872,8 +859,8 @@ void PrintJobFailures(const TBatchSummary &summary, QTextStream &err)
     }
 }
 
-int PrepareRipRequest(TSession &session, const TRipArguments &parsed, QTextStream &err, TBatchRequest &request,
-                      QString &profileName)
+int PrepareRipRequest(TSession &session, const TRipArguments &parsed, QTextStream &err,
+                      TBatchRequest &request, QString &profileName)
 {
     auto argumentError = [&err](const QString &text) {
         err << QStringLiteral("velmora-ripper: ") << text << Qt::endl;
@@ -1010,7 +997,7 @@ int RunRipCommand(TSession &session, const QStringList &arguments, QTextStream &
 
     err << QStringLiteral("Converting %1 item(s) of %2 with the profile '%3' into %4 (existing files: %5)")
                .arg(items.size())
-               .arg(args.Folder, profileName, args.OutputDir, OverwriteName(request.Overwrite))
+               .arg(args.Folder, profileName, args.OutputDir, OverwriteWord(request.Overwrite))
         << Qt::endl;
     if (request.Road == TRoad::Direct)
         err << QStringLiteral("Direct road: FFmpeg only, one encode from the disc") << Qt::endl;

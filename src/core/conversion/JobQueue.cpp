@@ -47,19 +47,6 @@ bool ParseStatus(const QString &name, TQueueStatus &status)
     return false;
 }
 
-QString OverwriteWord(TOverwriteMode mode)
-{
-    switch (mode) {
-    case TOverwriteMode::Ask:
-        return QStringLiteral("ask");
-    case TOverwriteMode::Rename:
-        return QStringLiteral("rename");
-    case TOverwriteMode::Overwrite:
-        break;
-    }
-    return QStringLiteral("overwrite");
-}
-
 TOverwriteMode OverwriteOfWord(const QString &word)
 {
     if (word == QLatin1String("overwrite"))
@@ -351,6 +338,19 @@ QString TQueueJob::Caption() const
                    : path.fileName();
     }
     return disc.isEmpty() ? Item.Item.OutputName : disc + QStringLiteral(": ") + Item.Item.OutputName;
+}
+
+QString OverwriteWord(TOverwriteMode mode)
+{
+    switch (mode) {
+    case TOverwriteMode::Ask:
+        return QStringLiteral("ask");
+    case TOverwriteMode::Rename:
+        return QStringLiteral("rename");
+    case TOverwriteMode::Overwrite:
+        break;
+    }
+    return QStringLiteral("overwrite");
 }
 
 QString DefaultQueueFolder()

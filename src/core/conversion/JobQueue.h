@@ -77,6 +77,10 @@ struct TQueueJob
 };
 
 // $XDG_STATE_HOME (else ~/.local/state) + "/velmora-ripper/".
+// The word for an overwrite choice, as the switch --overwrite and queue.json
+// spell it: "ask", "rename" or "overwrite".
+QString OverwriteWord(TOverwriteMode mode);
+
 QString DefaultQueueFolder();
 
 // One job for each item of `request` (a batch as Start would run it now),
