@@ -1112,8 +1112,8 @@ Bitte geben Sie einen ein oder entfernen Sie den Haken über dem Befehlsfeld.</t
 <context>
     <name>TTaskPanel</name>
     <message>
-        <source>Duplicates and suspect titles are hidden (&quot;Hide duplicates and suspect titles&quot; in the list&apos;s popup menu). Click to show them.</source>
-        <translation>Doppelte und verdächtige Titel sind ausgeblendet (Kontextmenü der Liste: „Doppelte, verdächtige und ‚Alle abspielen‘-Titel ausblenden“). Klicken Sie hier, um sie anzuzeigen.</translation>
+        <source>Duplicates, suspect and &quot;play all&quot; titles are hidden (&quot;%1&quot; in the list&apos;s popup menu). Click to show them.</source>
+        <translation>Doppelte, verdächtige und „Alle abspielen“-Titel sind ausgeblendet (Kontextmenü der Liste: „%1“). Klicken Sie hier, um sie anzuzeigen.</translation>
     </message>
     <message>
         <source>Audio Track:</source>

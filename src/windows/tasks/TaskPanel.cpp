@@ -32,8 +32,11 @@ TTaskPanel::TTaskPanel(QWidget *treeParent, const QRect &treeGeometry, QWidget *
     BuildPopupMenu();
     labHiddenTitles = Named(new QLabel(treeParent), "labHiddenTitles");
     labHiddenTitles->setTextFormat(Qt::RichText);
-    labHiddenTitles->setToolTip(tr("Duplicates and suspect titles are hidden (\"Hide duplicates and suspect "
-                                   "titles\" in the list's popup menu). Click to show them."));
+    // Quotes the popup's own item, so the two never drift apart.
+    labHiddenTitles->setToolTip(
+        tr("Duplicates, suspect and \"play all\" titles are hidden (\"%1\" in the list's "
+           "popup menu). Click to show them.")
+            .arg(pmiHideDecoys->text()));
     labHiddenTitles->hide();
     connect(labHiddenTitles, &QLabel::linkActivated, this, [this] { pmiHideDecoys->setChecked(false); });
 
