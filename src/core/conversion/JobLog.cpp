@@ -8,6 +8,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 QString DefaultLogFolder()
 {
     return UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("logs/");
@@ -69,4 +75,70 @@ void TJobLog::Close()
 {
     if (m_file.isOpen())
         m_file.close();
+}
+
+TJobLogText ReadJobLog(const QString &path, qint64 limit)
+{
+    TJobLogText log;
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        log.Problem = cause == ENOENT || cause == ENOTDIR ? TJobLogText::TProblem::Missing
+                                                          : TJobLogText::TProblem::Unreadable;
+        log.Error = QString::fromLocal8Bit(std::strerror(cause));
+        return log;
+    }
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        log.Problem = TJobLogText::TProblem::NotRegularFile;
+        return log;
+    }
+    log.FileSize = st.st_size;
+    const qint64 start = std::max<qint64>(0, st.st_size - std::max<qint64>(0, limit));
+    QByteArray bytes(st.st_size - start, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(bytes.size() - got), off_t(start + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int cause = errno;
+            ::close(fd);
+            log.Problem = TJobLogText::TProblem::Unreadable;
+            log.Error = QString::fromLocal8Bit(std::strerror(cause));
+            return log;
+        }
+        if (n == 0)
+            break; // cut short while read
+        got += n;
+    }
+    ::close(fd);
+    bytes.truncate(got);
+    log.LeftOut = start;
+    if (start > 0) {
+        // Begin at a whole line where the cut falls inside one.
+        qsizetype cut = 0;
+        while (cut < bytes.size() && bytes.at(cut) != '\n' && bytes.at(cut) != '\r')
+            ++cut;
+        if (cut + 1 < bytes.size() && bytes.at(cut) == '\r' && bytes.at(cut + 1) == '\n')
+            ++cut;
+        if (cut + 1 < bytes.size()) {
+            bytes.remove(0, cut + 1);
+            log.LeftOut += cut + 1;
+        }
+    }
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    log.Text = QString::fromUtf8(bytes);
+    // The result is the last of the program's own notes of a finished job.
+    const qsizetype result = log.Text.lastIndexOf(QLatin1String("\n[velmora "));
+    if (result >= 0) {
+        const qsizetype end = log.Text.indexOf(QLatin1Char('\n'), result + 1);
+        const QString note = log.Text.mid(result + 1, end < 0 ? -1 : end - result - 1);
+        if (note.contains(QLatin1String(" s] result: ")))
+            log.ResultLine = int(QStringView(log.Text).left(result + 1).count(QLatin1Char('\n')));
+    }
+    return log;
 }
