@@ -69,6 +69,7 @@ private Q_SLOTS:
     void anInterruptedJobIsOfferedWhenTheWindowOpens();
     void aLogThatCannotBeShownIsSaidWithoutBlocking_data();
     void aLogThatCannotBeShownIsSaidWithoutBlocking();
+    void aLargeLogLoadsItsEndOnly_data();
     void aLargeLogLoadsItsEndOnly();
 
 private:
@@ -400,24 +401,34 @@ void QueueWindowTest::aLogThatCannotBeShownIsSaidWithoutBlocking()
     QVERIFY(view->btnCopyPath->isEnabled());
 }
 
-// A log of many megabytes (a tool's status lines) loads its end only, from a
-// whole line, says so, and still opens at the result.
+// A log of many megabytes (a tool's status lines, or one line that never
+// ends) loads its end only, from a whole line where lines are sane, says so,
+// breaks up an endless line, and still opens at the result.
+void QueueWindowTest::aLargeLogLoadsItsEndOnly_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QString>("firstLine");
+    QByteArray status;
+    for (int i = 0; i < 1000; ++i)
+        status += "frame=" + QByteArray::number(i) +
+                  " fps=25 q=2.0 size=1024kB time=00:00:01.00 bitrate=8.0kbits/s\r";
+    QTest::newRow("status lines") << status + '\n' << "frame=";
+    QTest::newRow("endless line") << QByteArray(4096, 'x') << "xxxx";
+}
+
 void QueueWindowTest::aLargeLogLoadsItsEndOnly()
 {
+    QFETCH(QByteArray, unit);
+    QFETCH(QString, firstLine);
     const QString path = m_state->filePath(QStringLiteral("large.log"));
     {
         QFile log(path);
         QVERIFY(log.open(QIODevice::WriteOnly));
-        QByteArray status;
-        for (int i = 0; i < 1000; ++i)
-            status += "frame=" + QByteArray::number(i) +
-                      " fps=25 q=2.0 size=1024kB time=00:00:01.00 bitrate=8.0kbits/s\r";
-        status += '\n';
         while (log.size() < 3 * TJobLogDialog::LoadLimit)
-            QVERIFY(log.write(status) == status.size());
+            QVERIFY(log.write(unit) == unit.size());
         QVERIFY(
             log.write(
-                "[mpeg4 @ 0x1] Error while opening encoder\n"
+                "\n[mpeg4 @ 0x1] Error while opening encoder\n"
                 "\n[velmora 12.5 s] second stage ended: exit code 1\n"
                 "\n[velmora 12.6 s] result: failed: the second stage exited with code 1; output x.avi\n") >
             0);
@@ -425,10 +436,14 @@ void QueueWindowTest::aLargeLogLoadsItsEndOnly()
     QWidget owner;
     TJobLogDialog *view = TJobLogDialog::ShowLogs(&owner, {{QStringLiteral("Title01"), path}});
     const QString text = view->memLog->toPlainText();
-    QVERIFY2(text.size() < TJobLogDialog::LoadLimit + 1000, qPrintable(QString::number(text.size())));
+    QVERIFY2(text.size() < TJobLogDialog::LoadLimit + 4096, qPrintable(QString::number(text.size())));
     QVERIFY2(text.startsWith(QLatin1String("[... the first ")), qPrintable(text.left(200)));
-    QVERIFY(text.section(QLatin1Char('\n'), 1, 1).startsWith(QLatin1String("frame=")));
+    QVERIFY(text.section(QLatin1Char('\n'), 1, 1).startsWith(firstLine));
     QVERIFY(text.contains(QLatin1String("Error while opening encoder")));
+    qsizetype longest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    QVERIFY2(longest <= 4096, qPrintable(QString::number(longest)));
     QVERIFY2(view->labNotice->text().contains(QLatin1String("left out")),
              qPrintable(view->labNotice->text()));
     QVERIFY(view->memLog->textCursor().block().text().contains(QLatin1String("result: failed")));

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -118,13 +119,17 @@ TJobLogText ReadJobLog(const QString &path, qint64 limit)
     bytes.truncate(got);
     log.LeftOut = start;
     if (start > 0) {
-        // Begin at a whole line where the cut falls inside one.
+        // Begin at a whole line where the cut falls inside one (of a sane length:
+        // the end of an endless line is still worth showing).
         qsizetype cut = 0;
-        while (cut < bytes.size() && bytes.at(cut) != '\n' && bytes.at(cut) != '\r')
+        const qsizetype longest = std::min<qsizetype>(bytes.size(), 64 * 1024);
+        while (cut < longest && bytes.at(cut) != '\n' && bytes.at(cut) != '\r')
             ++cut;
-        if (cut + 1 < bytes.size() && bytes.at(cut) == '\r' && bytes.at(cut + 1) == '\n')
+        if (cut == longest)
+            cut = -1;
+        if (cut >= 0 && cut + 1 < bytes.size() && bytes.at(cut) == '\r' && bytes.at(cut + 1) == '\n')
             ++cut;
-        if (cut + 1 < bytes.size()) {
+        if (cut >= 0 && cut + 1 < bytes.size()) {
             bytes.remove(0, cut + 1);
             log.LeftOut += cut + 1;
         }
@@ -132,6 +137,30 @@ TJobLogText ReadJobLog(const QString &path, qint64 limit)
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
     log.Text = QString::fromUtf8(bytes);
+    // A line of megabytes (a tool that never ends its lines) takes a text
+    // view seconds to lay out and to paint: such a line is broken up.
+    constexpr qsizetype LongestLine = 4096;
+    QString broken;
+    qsizetype from = 0;
+    while (from < log.Text.size()) {
+        qsizetype end = log.Text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0)
+            end = log.Text.size();
+        if (end - from > LongestLine && broken.isNull())
+            broken = log.Text.left(from);
+        if (!broken.isNull()) {
+            for (qsizetype at = from; at < end; at += LongestLine) {
+                broken += QStringView(log.Text).mid(at, std::min(LongestLine, end - at));
+                if (at + LongestLine < end)
+                    broken += QLatin1Char('\n');
+            }
+            if (end < log.Text.size())
+                broken += QLatin1Char('\n');
+        }
+        from = end + 1;
+    }
+    if (!broken.isNull())
+        log.Text = broken;
     // The result is the last of the program's own notes of a finished job.
     const qsizetype result = log.Text.lastIndexOf(QLatin1String("\n[velmora "));
     if (result >= 0) {

@@ -21,7 +21,7 @@ struct TJobLogText
     enum class TProblem { None, Missing, NotRegularFile, Unreadable };
     TProblem Problem = TProblem::None;
     QString Error; // the system's words, when Unreadable
-    QString Text;  // line ends as "\n" (a tool's lone "\r" too)
+    QString Text;  // line ends as "\n" (a tool's lone "\r" too); lines over 4096 characters broken up
     qint64 FileSize = 0;
     qint64 LeftOut = 0;  // bytes at the start not read
     int ResultLine = -1; // the line of Text holding the job's result note; -1 when none
