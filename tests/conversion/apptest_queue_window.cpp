@@ -246,6 +246,11 @@ void QueueWindowTest::aFailedJobSaysWhyShowsItsLogAndIsRetried()
     QVERIFY2(first->memLog->textCursor().block().text().contains(QLatin1String("result: failed")),
              qPrintable(first->memLog->textCursor().block().text()));
     QCOMPARE(first->memLog->verticalScrollBar()->value(), first->memLog->verticalScrollBar()->maximum());
+    // Made smaller (as a window manager may), the view stays at the end.
+    const int endBefore = first->memLog->verticalScrollBar()->maximum();
+    first->resize(first->width(), first->height() - 120);
+    QTRY_VERIFY(first->memLog->verticalScrollBar()->maximum() > endBefore);
+    QCOMPARE(first->memLog->verticalScrollBar()->value(), first->memLog->verticalScrollBar()->maximum());
     {
         const QStringList faults = LayoutFaults(first);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));

@@ -19,7 +19,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -133,6 +132,15 @@ TJobLogDialog::TJobLogDialog(const QList<TJobLogEntry> &logs, QWidget *parent) :
     buttons->addWidget(btnClose);
     layout->addLayout(buttons);
 
+    // At the end the view stays at the end while the window is placed and
+    // resized, until the user scrolls away.
+    QScrollBar *scroll = memLog->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this,
+            [this, scroll](int value) { m_followEnd = value == scroll->maximum(); });
+    connect(scroll, &QScrollBar::rangeChanged, this, [this, scroll](int, int maximum) {
+        if (m_followEnd)
+            scroll->setValue(maximum);
+    });
     connect(cmbJob, &QComboBox::activated, this, &TJobLogDialog::ShowLog);
     connect(edtFind, &QLineEdit::returnPressed, this, [this] { Find(false); });
     connect(edtFind, &QLineEdit::textChanged, labFind, &QLabel::clear);
@@ -215,6 +223,8 @@ void TJobLogDialog::ShowLog(int index)
         if (resultLine >= 0)
             ++resultLine;
     }
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1); // no empty line below the last
     memLog->setPlainText(text);
     memLog->setExtraSelections({});
     if (!shown)
@@ -234,12 +244,8 @@ void TJobLogDialog::ShowLog(int index)
         memLog->setExtraSelections({mark});
         memLog->setTextCursor(QTextCursor(block));
     }
-    const auto toEnd = [edit = memLog] {
-        edit->verticalScrollBar()->setValue(edit->verticalScrollBar()->maximum());
-    };
-    toEnd();
-    // Once shown at its size, again.
-    QTimer::singleShot(0, memLog, toEnd);
+    m_followEnd = true;
+    memLog->verticalScrollBar()->setValue(memLog->verticalScrollBar()->maximum());
 }
 
 void TJobLogDialog::Find(bool backwards)

@@ -61,5 +61,6 @@ private:
 
     QList<TJobLogEntry> m_logs;
     int m_index = -1;
-    QString m_notice; // of the log shown
+    QString m_notice;        // of the log shown
+    bool m_followEnd = true; // the view is at the log's end, and stays there
 };
