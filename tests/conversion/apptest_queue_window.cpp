@@ -306,6 +306,16 @@ void QueueWindowTest::aFailedJobSaysWhyShowsItsLogAndIsRetried()
     }
     for (TJobLogDialog *view : LogViews())
         view->close();
+    QTRY_VERIFY(LogViews().isEmpty());
+    // A log removed since (only the last 100 are kept): the view says so.
+    QVERIFY(QFile::remove(jobs.at(0).Log));
+    m_form->Queue()->SelectJob(jobs.at(0).Id);
+    QVERIFY(m_form->Queue()->btnLog->isEnabled());
+    Click("btnQueueLog");
+    QCOMPARE(LogViews().size(), 1);
+    QVERIFY2(LogViews().first()->labNotice->text().contains(QLatin1String("no longer there")),
+             qPrintable(LogViews().first()->labNotice->text()));
+    LogViews().first()->close();
     m_form->Queue()->SelectJob(jobs.at(1).Id);
 
     Click("btnQueueUp");
