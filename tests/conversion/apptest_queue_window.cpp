@@ -1,33 +1,47 @@
 // The queue in the main window, with the fake tools beside the program:
 // "Add to Queue" takes the checked items with the choices of the moment,
 // Start runs the queue when jobs wait, a failed job shows its reason and its
-// log (in the panel and in the end report), can be retried, moved and
-// cleared, and a job that a dead run left is offered again when the window
-// opens. With VELMORA_QUEUE_SCREENSHOT set, the failed job's window is saved
-// there as a picture of the whole screen.
+// log in the program's own view (from the panel and from the end report), can
+// be retried, moved and cleared, and a job that a dead run left is offered
+// again when the window opens. The log's view never blocks on a log that is
+// not a regular file and loads only the end of a very large one. With
+// VELMORA_QUEUE_SCREENSHOT set, the failed job's window is saved there as a
+// picture of the whole screen.
 #include "core/conversion/JobQueue.h"
 #include "core/conversion/QueueRunner.h"
 #include "core/tasks/TaskModel.h"
 #include "support/Controls.h"
 #include "support/FakeToolProgram.h"
+#include "support/Layouts.h"
 #include "support/Sessions.h"
 #include "support/WorkFiles.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
 #include "windows/profiles/SettingForm.h"
+#include "windows/tasks/JobLogDialog.h"
 
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTreeWidget>
 #include <QUrl>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,6 +67,10 @@ private Q_SLOTS:
     void addedJobsKeepTheirChoicesAndStartRunsThem();
     void aFailedJobSaysWhyShowsItsLogAndIsRetried();
     void anInterruptedJobIsOfferedWhenTheWindowOpens();
+    void aLogThatCannotBeShownIsSaidWithoutBlocking_data();
+    void aLogThatCannotBeShownIsSaidWithoutBlocking();
+    void aLargeLogLoadsItsEndOnly_data();
+    void aLargeLogLoadsItsEndOnly();
 
 private:
     void OpenWindow();
@@ -78,6 +96,11 @@ private:
         QVERIFY(WriteBytes(target,
                            "#!/bin/sh\n" + environment + " exec '" + QFile::encodeName(fake) + "' \"$@\"\n"));
         QFile::setPermissions(target, QFile::permissions(target) | QFile::ExeOwner);
+    }
+
+    QList<TJobLogDialog *> LogViews() const
+    {
+        return m_form->findChildren<TJobLogDialog *>(Qt::FindDirectChildrenOnly);
     }
 
     std::unique_ptr<QTemporaryDir> m_program, m_out, m_work, m_state;
@@ -205,20 +228,95 @@ void QueueWindowTest::aFailedJobSaysWhyShowsItsLogAndIsRetried()
     QVERIFY(m_messages.first().buttons.testFlag(QMessageBox::Open));
     QVERIFY2(m_messages.first().text.contains(QLatin1String("2 failed")),
              qPrintable(m_messages.first().text));
-    // Two failed jobs: the report's "Show Log" opens the folder of their logs.
-    QCOMPARE(m_opened, QStringList{QFileInfo(jobs.at(0).Log).absolutePath()});
+    // Two failed jobs: the report's "Show Log" opens the program's own view on
+    // the first one's log, with the other listed; nothing is handed to the desktop.
+    QCOMPARE(LogViews().size(), 1);
+    TJobLogDialog *first = LogViews().first();
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QCOMPARE(first->LogPath(), jobs.at(0).Log);
+    QCOMPARE(first->edtLogPath->text(), jobs.at(0).Log);
+    QVERIFY2(first->memLog->toPlainText().contains(QLatin1String("Conversion failed: no such codec")),
+             qPrintable(first->memLog->toPlainText()));
+    QVERIFY(first->memLog->isReadOnly());
+    QCOMPARE(first->memLog->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(first->cmbJob->isVisible());
+    QCOMPARE(first->cmbJob->count(), 2);
+    QVERIFY(first->windowTitle().contains(QFileInfo(jobs.at(0).Output).fileName()));
+    // It opens at the job's result, the log's last note, with the tool's last words above it.
+    QVERIFY2(first->memLog->textCursor().block().text().contains(QLatin1String("result: failed")),
+             qPrintable(first->memLog->textCursor().block().text()));
+    QCOMPARE(first->memLog->verticalScrollBar()->value(), first->memLog->verticalScrollBar()->maximum());
+    // Made smaller (as a window manager may), the view stays at the end.
+    const int endBefore = first->memLog->verticalScrollBar()->maximum();
+    first->resize(first->width(), first->height() - 120);
+    QTRY_VERIFY(first->memLog->verticalScrollBar()->maximum() > endBefore);
+    QCOMPARE(first->memLog->verticalScrollBar()->value(), first->memLog->verticalScrollBar()->maximum());
+    {
+        const QStringList faults = LayoutFaults(first);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+    first->cmbJob->setCurrentIndex(1);
+    Q_EMIT first->cmbJob->activated(1);
+    QCOMPARE(first->LogPath(), jobs.at(1).Log);
+    // Found from Ctrl+F.
+    QTest::keyClick(first, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(first->edtFind->hasFocus());
+    QTest::keyClicks(first->edtFind, QStringLiteral("no such codec"));
+    QTest::keyClick(first->edtFind, Qt::Key_Return);
+    QCOMPARE(first->memLog->textCursor().selectedText(), QStringLiteral("no such codec"));
+    QTest::keyClicks(first->edtFind, QStringLiteral("xyz"));
+    QTest::keyClick(first->edtFind, Qt::Key_Return);
+    QVERIFY(!first->labFind->text().isEmpty());
+    QTest::mouseClick(first->btnCopyPath, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), jobs.at(1).Log);
+    // "Open in Editor" hands it to the desktop; where nothing opens it, the view says so and stays.
+    QTest::mouseClick(first->btnOpenInEditor, Qt::LeftButton);
+    QCOMPARE(m_opened, QStringList{jobs.at(1).Log});
+    SetUrlOpener([](const QUrl &) { return false; });
+    QTest::mouseClick(first->btnOpenInEditor, Qt::LeftButton);
+    QVERIFY2(first->labNotice->isVisible() && first->labNotice->text().contains(QLatin1String("No editor")),
+             qPrintable(first->labNotice->text()));
+    QVERIFY(first->isVisible());
+    QCOMPARE(m_messages.size(), 1); // no message box
+    SetUrlOpener([this](const QUrl &url) {
+        m_opened << url.toLocalFile();
+        return true;
+    });
+    QTest::mouseClick(first->btnClose, Qt::LeftButton);
+    QTRY_VERIFY(LogViews().isEmpty());
 
+    // The panel's "Show Log": one view for each log; showing it again raises that view.
     m_form->Queue()->SelectJob(jobs.at(1).Id);
     QVERIFY(m_form->Queue()->btnLog->isEnabled());
     Click("btnQueueLog");
-    QCOMPARE(m_opened.last(), jobs.at(1).Log);
+    Click("btnQueueLog");
+    QCOMPARE(LogViews().size(), 1);
+    QCOMPARE(LogViews().first()->LogPath(), jobs.at(1).Log);
+    QVERIFY(!LogViews().first()->cmbJob->isVisible());
+    QVERIFY(LogViews().first()->windowTitle().contains(QLatin1String("Title01-Chapter02")));
+    m_form->Queue()->SelectJob(jobs.at(0).Id);
+    Click("btnQueueLog");
+    QCOMPARE(LogViews().size(), 2);
+    QCOMPARE(m_opened.size(), 1);
 
     if (const QByteArray shot = qgetenv("VELMORA_QUEUE_SCREENSHOT"); !shot.isEmpty()) {
         m_form->Queue()->SelectJob(jobs.at(0).Id);
         QTest::qWait(300);
         QVERIFY(m_form->screen()->grabWindow(0).save(QFile::decodeName(shot)));
-        m_form->Queue()->SelectJob(jobs.at(1).Id);
     }
+    for (TJobLogDialog *view : LogViews())
+        view->close();
+    QTRY_VERIFY(LogViews().isEmpty());
+    // A log removed since (only the last 100 are kept): the view says so.
+    QVERIFY(QFile::remove(jobs.at(0).Log));
+    m_form->Queue()->SelectJob(jobs.at(0).Id);
+    QVERIFY(m_form->Queue()->btnLog->isEnabled());
+    Click("btnQueueLog");
+    QCOMPARE(LogViews().size(), 1);
+    QVERIFY2(LogViews().first()->labNotice->text().contains(QLatin1String("no longer there")),
+             qPrintable(LogViews().first()->labNotice->text()));
+    LogViews().first()->close();
+    m_form->Queue()->SelectJob(jobs.at(1).Id);
 
     Click("btnQueueUp");
     QCOMPARE(m_form->Queue()->Jobs().at(0).Id, jobs.at(1).Id);
@@ -234,6 +332,23 @@ void QueueWindowTest::aFailedJobSaysWhyShowsItsLogAndIsRetried()
     QVERIFY(WaitForQueue());
     QCOMPARE(Column(1), (QStringList{"Converted", "Failed"}));
     QVERIFY(QFile::exists(m_out->filePath(QStringLiteral("Title01-Chapter02.avi"))));
+
+    // With nothing waiting, Start runs the checked item as a plain batch; its
+    // end report's "Show Log" opens the same view on that run's log.
+    WrapFfmpeg("FAKE_TOOL_EXIT=3 FAKE_TOOL_SAY='Conversion failed: plain batch'");
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}});
+    m_messages.clear();
+    Start();
+    QVERIFY(QTest::qWaitFor([this] { return !m_form->BatchDriver()->IsRunning() && !m_messages.isEmpty(); },
+                            kTimeoutMs));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().buttons.testFlag(QMessageBox::Open));
+    QCOMPARE(LogViews().size(), 1);
+    QVERIFY(!LogViews().first()->cmbJob->isVisible());
+    QVERIFY2(
+        LogViews().first()->memLog->toPlainText().contains(QLatin1String("Conversion failed: plain batch")),
+        qPrintable(LogViews().first()->memLog->toPlainText()));
+    QVERIFY(LogViews().first()->windowTitle().contains(QLatin1String("Title01-Chapter01")));
 }
 
 // A job left "running" by a program that died: the window takes it up when
@@ -262,6 +377,92 @@ void QueueWindowTest::anInterruptedJobIsOfferedWhenTheWindowOpens()
              qPrintable(m_messages.first().text));
     QCOMPARE(Column(1), QStringList{"Waiting"});
     QVERIFY2(Column(2).at(0).startsWith(QLatin1String("interrupted")), qPrintable(Column(2).at(0)));
+}
+
+// A log removed since (only the last 100 are kept), a FIFO, a folder: the
+// view says why in a sentence, at once, and offers no editor.
+void QueueWindowTest::aLogThatCannotBeShownIsSaidWithoutBlocking_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sentence");
+    QTest::newRow("removed") << "missing"
+                             << "no longer there: only the logs of the last 100 jobs are kept";
+    QTest::newRow("FIFO") << "fifo"
+                          << "not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "not a regular file";
+}
+
+void QueueWindowTest::aLogThatCannotBeShownIsSaidWithoutBlocking()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, sentence);
+    const QString path = m_state->filePath(QStringLiteral("job.log"));
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    QWidget owner;
+    QElapsedTimer clock;
+    clock.start();
+    TJobLogDialog *view = TJobLogDialog::ShowLogs(&owner, {{QStringLiteral("Title01"), path}});
+    QVERIFY(clock.elapsed() < 10000);
+    QVERIFY(view);
+    QVERIFY2(view->labNotice->isVisibleTo(view) && view->labNotice->text().contains(sentence),
+             qPrintable(view->labNotice->text()));
+    QCOMPARE(view->edtLogPath->text(), path);
+    QVERIFY(view->memLog->toPlainText().isEmpty());
+    QVERIFY(!view->btnOpenInEditor->isEnabled());
+    QVERIFY(view->btnCopyPath->isEnabled());
+}
+
+// A log of many megabytes (a tool's status lines, or one line that never
+// ends) loads its end only, from a whole line where lines are sane, says so,
+// breaks up an endless line, and still opens at the result.
+void QueueWindowTest::aLargeLogLoadsItsEndOnly_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QString>("firstLine");
+    QByteArray status;
+    for (int i = 0; i < 1000; ++i)
+        status += "frame=" + QByteArray::number(i) +
+                  " fps=25 q=2.0 size=1024kB time=00:00:01.00 bitrate=8.0kbits/s\r";
+    QTest::newRow("status lines") << status + '\n' << "frame=";
+    QTest::newRow("endless line") << QByteArray(4096, 'x') << "xxxx";
+}
+
+void QueueWindowTest::aLargeLogLoadsItsEndOnly()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(QString, firstLine);
+    const QString path = m_state->filePath(QStringLiteral("large.log"));
+    {
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        while (log.size() < 3 * TJobLogDialog::LoadLimit)
+            QVERIFY(log.write(unit) == unit.size());
+        QVERIFY(
+            log.write(
+                "\n[mpeg4 @ 0x1] Error while opening encoder\n"
+                "\n[velmora 12.5 s] second stage ended: exit code 1\n"
+                "\n[velmora 12.6 s] result: failed: the second stage exited with code 1; output x.avi\n") >
+            0);
+    }
+    QWidget owner;
+    TJobLogDialog *view = TJobLogDialog::ShowLogs(&owner, {{QStringLiteral("Title01"), path}});
+    const QString text = view->memLog->toPlainText();
+    QVERIFY2(text.size() < TJobLogDialog::LoadLimit + 4096, qPrintable(QString::number(text.size())));
+    QVERIFY2(text.startsWith(QLatin1String("[... the first ")), qPrintable(text.left(200)));
+    QVERIFY(text.section(QLatin1Char('\n'), 1, 1).startsWith(firstLine));
+    QVERIFY(text.contains(QLatin1String("Error while opening encoder")));
+    qsizetype longest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        longest = std::max(longest, line.size());
+    QVERIFY2(longest <= 4096, qPrintable(QString::number(longest)));
+    QVERIFY2(view->labNotice->text().contains(QLatin1String("left out")),
+             qPrintable(view->labNotice->text()));
+    QVERIFY(view->memLog->textCursor().block().text().contains(QLatin1String("result: failed")));
+    QVERIFY(view->btnOpenInEditor->isEnabled());
 }
 
 QTEST_MAIN(QueueWindowTest)

@@ -13,6 +13,24 @@
 // $XDG_STATE_HOME (else ~/.local/state) + "/velmora-ripper/logs/".
 QString DefaultLogFolder();
 
+// A log as a view shows it: its end, at most a given number of bytes, from
+// the start of a line. Tools print megabytes of status lines; the failure is
+// at the end.
+struct TJobLogText
+{
+    enum class TProblem { None, Missing, NotRegularFile, Unreadable };
+    TProblem Problem = TProblem::None;
+    QString Error; // the system's words, when Unreadable
+    QString Text;  // line ends as "\n" (a tool's lone "\r" too); lines over 4096 characters broken up
+    qint64 FileSize = 0;
+    qint64 LeftOut = 0;  // bytes at the start not read
+    int ResultLine = -1; // the line of Text holding the job's result note; -1 when none
+};
+
+// Reads the log at `path` without ever blocking: a FIFO, a device or a folder
+// is NotRegularFile, never opened for reading.
+TJobLogText ReadJobLog(const QString &path, qint64 limit);
+
 class TJobLog
 {
 public:

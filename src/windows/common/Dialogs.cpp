@@ -221,7 +221,9 @@ QString NothingOpensIt(const QUrl &url)
 // detached and counts a start as success. It may run as long as the program
 // it opens (a browser, on some desktops), so nothing waits for it; it belongs
 // to the application, and killing it at exit leaves what it started running.
-void OpenWithXdgOpen(QWidget *owner, const QString &opener, const QUrl &url)
+// A failure goes to `failed` when given (while its owner lives), else to a
+// message box.
+void OpenWithXdgOpen(QWidget *owner, const QString &opener, const QUrl &url, const TOpenFailure &failed)
 {
     auto *process = new QProcess(QCoreApplication::instance());
     process->setProgram(opener);
@@ -229,8 +231,14 @@ void OpenWithXdgOpen(QWidget *owner, const QString &opener, const QUrl &url)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     const QPointer<QWidget> box(owner);
+    const auto fail = [box, url, failed](const QString &reason) {
+        if (!failed)
+            SayNotOpened(box, url, reason);
+        else if (box)
+            failed(reason);
+    };
     QObject::connect(
-        process, &QProcess::finished, process, [process, box, url](int code, QProcess::ExitStatus status) {
+        process, &QProcess::finished, process, [process, url, fail](int code, QProcess::ExitStatus status) {
             process->deleteLater();
             if (status == QProcess::NormalExit && code == 0)
                 return;
@@ -244,14 +252,14 @@ void OpenWithXdgOpen(QWidget *owner, const QString &opener, const QUrl &url)
                 reason = QCoreApplication::translate("Dialogs", "it does not exist");
             else
                 reason = QCoreApplication::translate("Dialogs", "xdg-open failed (exit code %1)").arg(code);
-            SayNotOpened(box, url, reason);
+            fail(reason);
         });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, box, url](QProcess::ProcessError error) {
+                     [process, url, fail](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart)
                              return;
                          process->deleteLater();
-                         SayNotOpened(box, url, NothingOpensIt(url));
+                         fail(NothingOpensIt(url));
                      });
     process->start();
 }
@@ -260,17 +268,25 @@ void OpenWithXdgOpen(QWidget *owner, const QString &opener, const QUrl &url)
 
 bool OpenWithDesktop(QWidget *owner, const QUrl &url)
 {
+    return OpenWithDesktop(owner, url, TOpenFailure());
+}
+
+bool OpenWithDesktop(QWidget *owner, const QUrl &url, const TOpenFailure &failed)
+{
     if (!urlOpener()) {
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (!opener.isEmpty()) {
-            OpenWithXdgOpen(owner, opener, url);
+            OpenWithXdgOpen(owner, opener, url, failed);
             return true;
         }
     }
     const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
     if (opened)
         return true;
-    SayNotOpened(owner, url, NothingOpensIt(url));
+    if (failed)
+        failed(NothingOpensIt(url));
+    else
+        SayNotOpened(owner, url, NothingOpensIt(url));
     return false;
 }
 

@@ -64,6 +64,10 @@ bool BrowseForDiscImage(QWidget *owner, const QString &caption, QString &file);
 // by owner says so and gives the path or address to copy. True when opened
 // or handed to xdg-open (whose failure is said when it ends).
 bool OpenWithDesktop(QWidget *owner, const QUrl &url);
+// The same, with a failure told to `failed` (the reason, a phrase) instead of
+// a message box; `failed` is not called once owner is gone.
+using TOpenFailure = std::function<void(const QString &reason)>;
+bool OpenWithDesktop(QWidget *owner, const QUrl &url, const TOpenFailure &failed);
 
 // Test seams: install a handler (an empty function restores the real dialogs
 // and the desktop's opener).

@@ -26,6 +26,7 @@ struct TSession;
 class TDesktopNotifier;
 class TLauncherEntry;
 struct TBatchSummary;
+struct TJobLogEntry;
 
 // The main window: a client area of at least 868 x 554 with the task panel, the
 // toolbar and the profile rows (or, during a conversion, the progress panel)
@@ -209,7 +210,10 @@ private:
     void SetUpQueue();
     // Jobs that a run which died left unfinished: taken up and said, once the window shows.
     void OfferInterruptedJobs();
+    // A job's log in the program's own view; given several (the failed jobs of
+    // a batch), the view opens on the first and lists the others.
     void ShowJobLog(const QString &logPath);
+    void ShowJobLogs(const QList<TJobLogEntry> &logs);
     TQueuePanel *m_queue = nullptr;              // child widget, below the tree
     class QSplitter *m_treeSplit = nullptr;      // the tree above the queue
     class TQueueRunner *m_queueRunner = nullptr; // child object

@@ -14,6 +14,7 @@
 #include "windows/main/DesktopNotifier.h"
 #include "windows/main/LauncherEntry.h"
 #include "windows/profiles/SettingForm.h"
+#include "windows/tasks/JobLogDialog.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -37,11 +38,11 @@ public:
             break;
         case TMessageKind::Warning:
             if (caption == QLatin1String("Complete") && !FailedLogs().isEmpty()) {
-                // The end report of failures offers what the tools said.
-                const QStringList logs = FailedLogs();
+                // The end report of failures offers what the tools said: the
+                // first failed job's log, the others listed beside it.
+                const QList<TJobLogEntry> logs = FailedLogs();
                 if (ShowMessageWithLog(&m_form, caption, text) == QMessageBox::Open)
-                    m_form.ShowJobLog(logs.size() == 1 ? logs.first()
-                                                       : QFileInfo(logs.first()).absolutePath());
+                    m_form.ShowJobLogs(logs);
                 break;
             }
             ::ShowMessage(&m_form, caption, text, QMessageBox::Warning);
@@ -126,13 +127,13 @@ public:
     }
 
 private:
-    // The logs of the last batch's failed and refused jobs.
-    QStringList FailedLogs() const
+    // The logs of the last batch's failed and refused jobs, in its order.
+    QList<TJobLogEntry> FailedLogs() const
     {
-        QStringList logs;
+        QList<TJobLogEntry> logs;
         for (const TJobResult &job : m_lastSummary.Jobs)
             if ((job.Status == TJobStatus::Failed || job.Status == TJobStatus::Refused) && !job.Log.isEmpty())
-                logs << job.Log;
+                logs.append({QFileInfo(job.Output).fileName(), job.Log});
         return logs;
     }
 

@@ -5,6 +5,7 @@
 #include "core/conversion/QueueRunner.h"
 #include "core/session/Session.h"
 #include "windows/common/Dialogs.h"
+#include "windows/tasks/JobLogDialog.h"
 
 #include <QFileInfo>
 #include <QSplitter>
@@ -104,5 +105,14 @@ void TMainForm::OfferInterruptedJobs()
 
 void TMainForm::ShowJobLog(const QString &logPath)
 {
-    OpenWithDesktop(this, QUrl::fromLocalFile(logPath));
+    QString name;
+    for (const TQueueJob &job : m_queue->Jobs())
+        if (job.Log == logPath)
+            name = job.Caption() + QStringLiteral(" \u2192 ") + QFileInfo(job.Output).fileName();
+    ShowJobLogs({{name, logPath}});
+}
+
+void TMainForm::ShowJobLogs(const QList<TJobLogEntry> &logs)
+{
+    TJobLogDialog::ShowLogs(this, logs);
 }

@@ -205,7 +205,8 @@ void TQueuePanel::UpdateButtons()
     btnUp->setEnabled(job && row > 0);
     btnDown->setEnabled(job && row + 1 < lstJobs->topLevelItemCount());
     btnRetry->setEnabled(job && QueueStatusIsRetriable(job->Status));
-    btnLog->setEnabled(job && !job->Log.isEmpty() && QFileInfo::exists(job->Log));
+    // A log that is gone is said by the log's view.
+    btnLog->setEnabled(job && !job->Log.isEmpty());
     bool anyFinished = false;
     for (const TQueueJob &j : m_jobs)
         anyFinished = anyFinished || j.Status == TQueueStatus::Converted || j.Status == TQueueStatus::Skipped;
