@@ -53,8 +53,16 @@ bool TMainForm::StartQueue()
     if (m_queue->WaitingCount() == 0)
         return false;
     QString refusal;
+    // What follows the run, as it stands now (the hint panel's turn-off box
+    // starts with it); the run asks again when it ends.
+    TBatchRequest base = DefaultBatchRequest(m_session);
+    const TCompletionChoices completion = CompletionChoicesNow();
+    base.OpenFolderWhenDone = completion.OpenFolder;
+    base.ExitWhenDone = completion.Exit;
+    base.TurnOffWhenDone = completion.TurnOff;
+    base.CommandWhenDone = completion.Command;
     m_queue->SetRunning(true);
-    if (!m_queueRunner->Start(DefaultBatchRequest(m_session), refusal)) {
+    if (!m_queueRunner->Start(base, refusal)) {
         m_queue->SetRunning(false);
         m_queue->Refresh();
         ::ShowMessage(this, tr("Queue"), refusal, QMessageBox::Warning);
