@@ -87,6 +87,7 @@ private Q_SLOTS:
     void theRunEndsAsABatchDoesOnceAfterItsLastJob_data();
     void theRunEndsAsABatchDoesOnceAfterItsLastJob();
     void theCommandRunsOnceWithTheRunsFigures();
+    void jobsThatWriteOneFileAreAskedAbout();
     void aRunInGermanReportsOnceAtItsEnd();
 
 private:
@@ -466,6 +467,59 @@ void QueueWindowTest::theCommandRunsOnceWithTheRunsFigures()
     QTRY_COMPARE(QString::fromUtf8(ReadBytes(record)), expected);
     QTest::qWait(500);
     QCOMPARE(QString::fromUtf8(ReadBytes(record)), expected); // once
+}
+
+// "Add to Queue" for items whose files jobs of the queue write already:
+// the user reads which job writes which file and how the existing files
+// choice will settle it, and decides whether they are added.
+void QueueWindowTest::jobsThatWriteOneFileAreAskedAbout()
+{
+    OpenWindow();
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}, {1, 2}});
+    Click("btnAddToQueue");
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting"}));
+    m_messages.clear();
+
+    // The same two items again, and one that writes a file of its own: "No" adds none of them.
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}, {1, 2}, {2, 0}});
+    m_questionAnswer = QMessageBox::No;
+    Click("btnAddToQueue");
+    QCOMPARE(m_messages.size(), 1);
+    const TMessageRequest asked = m_messages.first();
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    const QList<TQueueJob> jobs = m_form->Queue()->Jobs();
+    for (const TQueueJob &job : jobs) {
+        const QString sentence =
+            QStringLiteral(
+                "The job %1 in the queue writes %2 too; the existing files choice (Ask Me) decides "
+                "what the later one does.")
+                .arg(job.Caption(), job.Output);
+        QVERIFY2(asked.text.contains(sentence), qPrintable(asked.text));
+    }
+    QVERIFY2(!asked.text.contains(QLatin1String("Title02")), qPrintable(asked.text));
+    QVERIFY2(asked.text.endsWith(QLatin1String("Add them to the queue anyway?")), qPrintable(asked.text));
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting"}));
+
+    // "Yes" adds them all; the queue run then settles the clash by the choice (here: asks).
+    m_messages.clear();
+    m_questionAnswer = QMessageBox::Yes;
+    Click("btnAddToQueue");
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting", "Waiting", "Waiting", "Waiting"}));
+
+    // Items whose files no job writes are added without a word.
+    m_messages.clear();
+    m_form->Queue()->Refresh();
+    QString error;
+    QVERIFY(m_form->Queue()->Queue().Change(
+        [](QList<TQueueJob> &all) {
+            for (TQueueJob &job : all)
+                job.Status = TQueueStatus::Converted; // written: a new job may write the file again
+        },
+        error));
+    Click("btnAddToQueue");
+    QCOMPARE(m_messages.size(), 0);
+    QCOMPARE(Column(1).count(QStringLiteral("Waiting")), 3);
 }
 
 // The jobs' own ends are not the run's, in the user's language too: a German

@@ -6,6 +6,7 @@
 #include "core/session/Session.h"
 #include "windows/common/Dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QUrl>
@@ -31,10 +32,35 @@ void TMainForm::AddToQueue()
         m_profiles->FocusOutputFolder();
         return;
     }
-    QList<TQueueJob> jobs;
+    QList<TQueueJob> jobs, queued;
     QString error;
     if (!JobsOfRequest(request, m_profiles->ProfileName(), jobs, error) ||
-        !m_queue->Queue().Add(jobs, error)) {
+        !m_queue->Queue().Read(queued, error)) {
+        ::ShowMessage(this, tr("Queue"), error, QMessageBox::Warning);
+        return;
+    }
+    // Jobs that write one file: the later one would replace the earlier's
+    // output, ask, or be renamed. Asked rather than only said, so that a job
+    // added twice by mistake can be left out before it is queued.
+    if (const QList<TOutputClash> clashes = OutputClashes(queued, jobs); !clashes.isEmpty()) {
+        constexpr int kShown = 5;
+        QStringList lines;
+        for (const TOutputClash &clash : clashes.mid(0, kShown)) {
+            const QString choice = clash.Later.Overwrite == TOverwriteMode::Ask         ? tr("Ask Me")
+                                   : clash.Later.Overwrite == TOverwriteMode::Overwrite ? tr("Overwrite")
+                                                                                        : tr("Rename");
+            lines << tr("The job %1 in the queue writes %2 too; the existing files choice (%3) decides what "
+                        "the later one does.")
+                         .arg(clash.Earlier.Caption(), QDir::toNativeSeparators(clash.Later.Output), choice);
+        }
+        if (clashes.size() > kShown)
+            lines
+                << tr("%1 more jobs write a file that another job writes too.").arg(clashes.size() - kShown);
+        lines << tr("Add them to the queue anyway?");
+        if (!::AskYesNo(this, tr("Queue"), lines.join(QStringLiteral("\n\n"))))
+            return;
+    }
+    if (!m_queue->Queue().Add(jobs, error)) {
         ::ShowMessage(this, tr("Queue"), error, QMessageBox::Warning);
         return;
     }
