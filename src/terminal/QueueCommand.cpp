@@ -47,17 +47,12 @@ int AddJobs(TSession &session, const QStringList &arguments, QTextStream &out, Q
     QList<TQueueJob> all;
     if (!queue.Read(all, error))
         return Failure(err, error);
-    // Two waiting jobs that write one file: the later one meets the earlier's output.
-    for (const TQueueJob &job : jobs)
-        for (const TQueueJob &earlier : all)
-            if (earlier.Status == TQueueStatus::Waiting && earlier.Output == job.Output)
-                err << QStringLiteral("warning: the job %1 waiting in the queue writes %2 too; the existing "
-                                      "files choice (%3) decides what the later one does")
-                           .arg(earlier.Caption(), job.Output,
-                                job.Overwrite == TOverwriteMode::Ask      ? QStringLiteral("ask")
-                                : job.Overwrite == TOverwriteMode::Rename ? QStringLiteral("rename")
-                                                                          : QStringLiteral("overwrite"))
-                    << Qt::endl;
+    for (const TOutputClash &clash : OutputClashes(all, jobs))
+        err << QStringLiteral(
+                   "warning: the job %1 in the queue writes %2 too; the existing files choice (%3) "
+                   "decides what the later one does")
+                   .arg(clash.Earlier.Caption(), clash.Later.Output, OverwriteWord(clash.Later.Overwrite))
+            << Qt::endl;
     if (!queue.Add(jobs, error))
         return Failure(err, error);
     int waiting = 0;

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTranslator>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -54,6 +56,35 @@ bool WriteBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class TFakePower : public TPowerControl
+{
+public:
+    int Calls = 0;
+    bool PowerOff() override
+    {
+        ++Calls;
+        return true;
+    }
+};
+
+// Counts the close events of a window.
+class TCloseCounter : public QObject
+{
+public:
+    int Closes = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        Closes += event->type() == QEvent::Close ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class QueueWindowTest : public QObject
@@ -71,6 +102,11 @@ private Q_SLOTS:
     void aLogThatCannotBeShownIsSaidWithoutBlocking();
     void aLargeLogLoadsItsEndOnly_data();
     void aLargeLogLoadsItsEndOnly();
+    void theRunEndsAsABatchDoesOnceAfterItsLastJob_data();
+    void theRunEndsAsABatchDoesOnceAfterItsLastJob();
+    void theCommandRunsOnceWithTheRunsFigures();
+    void jobsThatWriteOneFileAreAskedAbout();
+    void aRunInGermanReportsOnceAtItsEnd();
 
 private:
     void OpenWindow();
@@ -103,11 +139,21 @@ private:
         return m_form->findChildren<TJobLogDialog *>(Qt::FindDirectChildrenOnly);
     }
 
+    // With VELMORA_QUEUE_MESSAGE_SCREENSHOT set to a folder, a message box
+    // whose text begins as VELMORA_QUEUE_MESSAGE_START says is shown for real
+    // over the window and the whole screen saved there.
+    void ScreenshotOf(const TMessageRequest &request);
+    // Queues two jobs of the open disc: one into the output folder and one
+    // into `second` (the output folder when empty).
+    void AddTwoJobs(const QString &second = QString());
+
+    TFakePower m_power;
     std::unique_ptr<QTemporaryDir> m_program, m_out, m_work, m_state;
     std::unique_ptr<TMainForm> m_form;
     std::unique_ptr<TSettingForm> m_settings;
     QList<TMessageRequest> m_messages;
     QMessageBox::StandardButton m_reportAnswer = QMessageBox::Ok;
+    QMessageBox::StandardButton m_questionAnswer = QMessageBox::Yes;
     QStringList m_opened;
     int m_queueEnds = 0;
 };
@@ -128,8 +174,12 @@ void QueueWindowTest::init()
     m_opened.clear();
     m_queueEnds = 0;
     m_reportAnswer = QMessageBox::Ok;
+    m_questionAnswer = QMessageBox::Yes;
     SetMessageHandler([this](const TMessageRequest &request) {
         m_messages << request;
+        ScreenshotOf(request);
+        if (request.buttons.testFlag(QMessageBox::Yes))
+            return m_questionAnswer;
         return request.buttons.testFlag(QMessageBox::Open) ? m_reportAnswer : QMessageBox::Ok;
     });
     SetUrlOpener([this](const QUrl &url) {
@@ -143,6 +193,8 @@ void QueueWindowTest::OpenWindow()
     m_form = std::make_unique<TMainForm>(NewSession(m_program->path()));
     m_settings = std::make_unique<TSettingForm>(m_form->Session(), m_form.get());
     m_form->AttachDialogs(nullptr, m_settings.get(), nullptr, nullptr, nullptr);
+    m_power.Calls = 0;
+    m_form->SetPowerControl(&m_power);
     connect(m_form->QueueRunner(), &TQueueRunner::queueFinished, this, [this] { ++m_queueEnds; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -463,6 +515,228 @@ void QueueWindowTest::aLargeLogLoadsItsEndOnly()
              qPrintable(view->labNotice->text()));
     QVERIFY(view->memLog->textCursor().block().text().contains(QLatin1String("result: failed")));
     QVERIFY(view->btnOpenInEditor->isEnabled());
+void QueueWindowTest::ScreenshotOf(const TMessageRequest &request)
+{
+    const QString folder = qEnvironmentVariable("VELMORA_QUEUE_MESSAGE_SCREENSHOT");
+    if (folder.isEmpty() || !m_form ||
+        !request.text.startsWith(qEnvironmentVariable("VELMORA_QUEUE_MESSAGE_START")))
+        return;
+    QMessageBox box(request.icon, request.caption, request.text, request.buttons, m_form.get());
+    box.show();
+    QTest::qWait(500);
+    m_form->screen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("%1.png").arg(QTest::currentTestFunction())));
+}
+
+void QueueWindowTest::AddTwoJobs(const QString &second)
+{
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}});
+    Click("btnAddToQueue");
+    const QString first = m_form->Profiles()->edtOutputDir->text();
+    if (!second.isEmpty())
+        m_form->Profiles()->edtOutputDir->setText(second);
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 2}});
+    Click("btnAddToQueue");
+    m_form->Profiles()->edtOutputDir->setText(first);
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting"}));
+}
+
+// What the Settings dialog (and the hint panel's turn-off box) say is to
+// follow a batch follows the queue's run once, after its last job, as it
+// follows a batch of checked items: the open folders are those the jobs
+// wrote into; a stopped run does none of it.
+void QueueWindowTest::theRunEndsAsABatchDoesOnceAfterItsLastJob_data()
+{
+    QTest::addColumn<QString>("setting"); // open, exit, turnoff, untick (turn off unticked during the run)
+    QTest::addColumn<bool>("twoFolders"); // the second job writes into another folder
+    QTest::addColumn<bool>("stop");       // Stop during the first job
+    QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("powerOffs");
+    QTest::newRow("open the one folder") << "open" << false << false << QStringList{"OUT"} << false << 0;
+    QTest::newRow("open both folders")
+        << "open" << true << false << QStringList{"OUT", "OTHER"} << false << 0;
+    QTest::newRow("exit") << "exit" << false << false << QStringList() << true << 0;
+    QTest::newRow("turn off") << "turnoff" << true << false << QStringList() << true << 1;
+    QTest::newRow("turn off unticked during the run")
+        << "untick" << false << false << QStringList() << false << 0;
+    QTest::newRow("stopped") << "all" << true << true << QStringList() << false << 0;
+}
+
+void QueueWindowTest::theRunEndsAsABatchDoesOnceAfterItsLastJob()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, twoFolders);
+    QFETCH(bool, stop);
+    QFETCH(QStringList, opened);
+    QFETCH(bool, closes);
+    QFETCH(int, powerOffs);
+    if (stop)
+        qputenv("FAKE_TOOL_PACE", "0.05");
+    OpenWindow();
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    AddTwoJobs(twoFolders ? other.path() : QString());
+    const bool all = setting == QLatin1String("all");
+    m_settings->chkOpenDir->setChecked(all || setting == QLatin1String("open"));
+    m_settings->chkExit->setChecked(all || setting == QLatin1String("exit"));
+    m_settings->chkTurnoff->setChecked(all || setting == QLatin1String("turnoff") ||
+                                       setting == QLatin1String("untick"));
+    const QString marker = m_work->filePath(QStringLiteral("command-ran"));
+    m_settings->chkRunCommand->setChecked(all);
+    m_settings->edtCommand->setText(QStringLiteral("touch '%1'").arg(marker));
+    TCloseCounter closeCounter;
+    m_form->installEventFilter(&closeCounter);
+    m_messages.clear();
+    m_opened.clear();
+    int boxAtStart = -1;
+    connect(m_form->QueueRunner(), &TQueueRunner::jobStarted, this, [&](int index) {
+        if (index > 0)
+            return;
+        // The hint panel's box starts as the Settings dialog has it, and may be changed during the run.
+        boxAtStart = m_form->Hint()->chkTurnoff->isChecked() ? 1 : 0;
+        if (setting == QLatin1String("untick"))
+            QTest::mouseClick(m_form->Hint()->chkTurnoff, Qt::LeftButton, {},
+                              QPoint(8, m_form->Hint()->chkTurnoff->height() / 2));
+    });
+    Start();
+    if (stop) {
+        QVERIFY(QTest::qWaitFor([this] { return m_form->QueueRunner()->Driver().IsRunning(); }, kTimeoutMs));
+        QTest::qWait(200);
+        QTest::mouseClick(Control<TPictureButton>(*m_form, "imgStop"), Qt::LeftButton);
+    }
+    QVERIFY(WaitForQueue());
+    QCOMPARE(boxAtStart, m_settings->chkTurnoff->isChecked() ? 1 : 0);
+    if (closes) {
+        QTRY_VERIFY(!m_form->isVisible());
+        QTest::qWait(200);
+        QCOMPARE(closeCounter.Closes, 1);
+        QCOMPARE(m_messages.size(), 0); // a program that closes reports nothing
+        if (powerOffs)
+            QCOMPARE(m_form->Hint()->labHint->text(),
+                     QStringLiteral("Conversion is completed. Turning off the computer..."));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(closeCounter.Closes, 0);
+        QCOMPARE(m_messages.size(), 1); // the run's one report
+    }
+    // Both jobs had ended when the run's end came (one cancelled, one waiting when stopped).
+    QCOMPARE(Column(1),
+             stop ? (QStringList{"Cancelled", "Waiting"}) : (QStringList{"Converted", "Converted"}));
+    QCOMPARE(m_power.Calls, powerOffs);
+    opened.replaceInStrings(QStringLiteral("OUT"), QDir(m_out->path()).absolutePath());
+    opened.replaceInStrings(QStringLiteral("OTHER"), QDir(other.path()).absolutePath());
+    QCOMPARE(m_opened, opened);
+    QTest::qWait(stop ? 500 : 0);
+    QCOMPARE(QFile::exists(marker), false);
+    qputenv("FAKE_TOOL_PACE", "0.01");
+}
+
+// "Run this command when the task is completed": once after the run, in the
+// first job's output folder, with the run's figures and every folder it wrote into.
+void QueueWindowTest::theCommandRunsOnceWithTheRunsFigures()
+{
+    OpenWindow();
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    AddTwoJobs(other.path());
+    // A third job whose disc has gone by the time it runs: it is refused and counts as failed.
+    CheckOnly(*m_form->Tasks()->Model(), {{2, 0}});
+    Click("btnAddToQueue");
+    QString error;
+    QVERIFY(m_form->Queue()->Queue().Change(
+        [](QList<TQueueJob> &all) { all.last().DiscPath = QStringLiteral("/nonexistent/velmora-disc"); },
+        error));
+    m_form->Queue()->Refresh();
+    const QString record = m_work->filePath(QStringLiteral("runs.txt"));
+    m_settings->chkRunCommand->setChecked(true);
+    // Each variable, the folder it runs in, and the folders' lines joined by commas.
+    m_settings->edtCommand->setText(
+        QStringLiteral(
+            R"sh(printf '%s|%s|%s|%s|%s\n' "$VELMORA_OUTPUT_DIR" "$VELMORA_CONVERTED" )sh"
+            R"sh("$VELMORA_FAILED" "$(pwd)" "$(printf '%s' "$VELMORA_OUTPUT_DIRS" | tr '\n' ',')" )sh"
+            R"sh(>> '%1')sh")
+            .arg(record));
+    Start();
+    QVERIFY(WaitForQueue());
+    QCOMPARE(Column(1), (QStringList{"Converted", "Converted", "Refused"}));
+    const QString out = QDir(m_out->path()).absolutePath(), second = QDir(other.path()).absolutePath();
+    const QString expected = QStringLiteral("%1|2|1|%1|%1,%2\n").arg(out, second);
+    QTRY_COMPARE(QString::fromUtf8(ReadBytes(record)), expected);
+    QTest::qWait(500);
+    QCOMPARE(QString::fromUtf8(ReadBytes(record)), expected); // once
+}
+
+// "Add to Queue" for items whose files jobs of the queue write already:
+// the user reads which job writes which file and how the existing files
+// choice will settle it, and decides whether they are added.
+void QueueWindowTest::jobsThatWriteOneFileAreAskedAbout()
+{
+    OpenWindow();
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}, {1, 2}});
+    Click("btnAddToQueue");
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting"}));
+    m_messages.clear();
+
+    // The same two items again, and one that writes a file of its own: "No" adds none of them.
+    CheckOnly(*m_form->Tasks()->Model(), {{1, 1}, {1, 2}, {2, 0}});
+    m_questionAnswer = QMessageBox::No;
+    Click("btnAddToQueue");
+    QCOMPARE(m_messages.size(), 1);
+    const TMessageRequest asked = m_messages.first();
+    QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    const QList<TQueueJob> jobs = m_form->Queue()->Jobs();
+    for (const TQueueJob &job : jobs) {
+        const QString sentence =
+            QStringLiteral(
+                "The job %1 in the queue writes %2 too; the existing files choice (Ask Me) decides "
+                "what the later one does.")
+                .arg(job.Caption(), job.Output);
+        QVERIFY2(asked.text.contains(sentence), qPrintable(asked.text));
+    }
+    QVERIFY2(!asked.text.contains(QLatin1String("Title02")), qPrintable(asked.text));
+    QVERIFY2(asked.text.endsWith(QLatin1String("Add them to the queue anyway?")), qPrintable(asked.text));
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting"}));
+
+    // "Yes" adds them all; the queue run then settles the clash by the choice (here: asks).
+    m_messages.clear();
+    m_questionAnswer = QMessageBox::Yes;
+    Click("btnAddToQueue");
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(Column(1), (QStringList{"Waiting", "Waiting", "Waiting", "Waiting", "Waiting"}));
+
+    // Items whose files no job writes are added without a word.
+    m_messages.clear();
+    m_form->Queue()->Refresh();
+    QString error;
+    QVERIFY(m_form->Queue()->Queue().Change(
+        [](QList<TQueueJob> &all) {
+            for (TQueueJob &job : all)
+                job.Status = TQueueStatus::Converted; // written: a new job may write the file again
+        },
+        error));
+    Click("btnAddToQueue");
+    QCOMPARE(m_messages.size(), 0);
+    QCOMPARE(Column(1).count(QStringLiteral("Waiting")), 3);
+}
+
+// The jobs' own ends are not the run's, in the user's language too: a German
+// window shows one report after the last job, not one for each job.
+void QueueWindowTest::aRunInGermanReportsOnceAtItsEnd()
+{
+    OpenWindow();
+    AddTwoJobs();
+    QTranslator german;
+    QVERIFY(german.load(QStringLiteral(":/i18n/velmora_de.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&german));
+    m_messages.clear();
+    Start();
+    const bool ended = WaitForQueue();
+    QCoreApplication::removeTranslator(&german);
+    QVERIFY(ended);
+    QCOMPARE(Column(1).size(), 2);
+    QCOMPARE(m_messages.size(), 1);
 }
 
 QTEST_MAIN(QueueWindowTest)

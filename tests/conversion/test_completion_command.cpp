@@ -78,6 +78,12 @@ TEST_F(CompletionCommandTest, TheVariablesJoinTheProgramsEnvironment)
     EXPECT_EQ(env.value("VELMORA_OUTPUT_DIR"), "/videos/rips");
     EXPECT_EQ(env.value("VELMORA_CONVERTED"), "0");
     EXPECT_EQ(env.value("VELMORA_FAILED"), "2");
+    EXPECT_EQ(env.value("VELMORA_OUTPUT_DIRS"), "/videos/rips");
+    // A queue's jobs that wrote into several folders: each once, in order, the first being the output folder.
+    const QProcessEnvironment several = TCompletionCommand::Environment(
+        base, "/videos/rips/", 3, 0, {"/videos/rips/", "/videos/series//", "/videos/rips"});
+    EXPECT_EQ(several.value("VELMORA_OUTPUT_DIR"), "/videos/rips");
+    EXPECT_EQ(several.value("VELMORA_OUTPUT_DIRS"), "/videos/rips\n/videos/series");
 }
 
 TEST_F(CompletionCommandTest, FailuresAreReportedWithTheCommandAndItsLastErrorOutput)

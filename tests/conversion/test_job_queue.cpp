@@ -315,3 +315,45 @@ TEST(JobQueue, AJobIsNamedByItsDiscAndItem)
         EXPECT_EQ(job.Caption(), QString::fromUtf8(c.caption)) << c.disc;
     }
 }
+
+// Jobs about to be added that write a file a job of the queue has yet to
+// write (waiting or running), or one added before them writes: each names
+// the first writer of its file. A job that has written its file already, or
+// a file of another folder, is no clash.
+TEST(JobQueue, JobsThatWriteOneFileAreFound)
+{
+    const auto job = [](const char *id, const char *output, TQueueStatus status = TQueueStatus::Waiting) {
+        TQueueJob j;
+        j.Id = QString::fromUtf8(id);
+        j.Output = QString::fromUtf8(output);
+        j.Status = status;
+        return j;
+    };
+    const QList<TQueueJob> queued = {
+        job("waiting", "/rips/Title01.mp4"),
+        job("running", "/rips/Title02.mp4", TQueueStatus::Running),
+        job("converted", "/rips/Title03.mp4", TQueueStatus::Converted),
+        job("failed", "/rips/Title04.mp4", TQueueStatus::Failed),
+        job("waiting too", "/rips/Title01.mp4"),
+    };
+    const struct
+    {
+        const char *what;
+        QList<TQueueJob> added;
+        QStringList clashes; // "earlier > later" ids
+    } cases[] = {
+        {"a waiting job's file, spelled otherwise",
+         {job("new", "/rips/./extra/../Title01.mp4")},
+         {"waiting > new"}},
+        {"a running job's file", {job("new", "/rips/Title02.mp4")}, {"running > new"}},
+        {"files written or failed", {job("a", "/rips/Title03.mp4"), job("b", "/rips/Title04.mp4")}, {}},
+        {"another folder", {job("new", "/other/Title01.mp4")}, {}},
+        {"two of one addition", {job("a", "/rips/Title09.mp4"), job("b", "/rips/Title09.mp4")}, {"a > b"}},
+    };
+    for (const auto &c : cases) {
+        QStringList found;
+        for (const TOutputClash &clash : OutputClashes(queued, c.added))
+            found << clash.Earlier.Id + QStringLiteral(" > ") + clash.Later.Id;
+        EXPECT_EQ(found, c.clashes) << c.what;
+    }
+}

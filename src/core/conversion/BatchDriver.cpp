@@ -985,57 +985,78 @@ void TBatchDriver::EndBatch()
     const TBatchOutcome outcome =
         m_summary.Failures.isEmpty() ? TBatchOutcome::Completed : TBatchOutcome::Failed;
     m_state = csIdle;
-    const bool turnOff = m_view.TurnOffChecked(m_request.TurnOffWhenDone);
     m_summary.Outcome = outcome;
-    m_view.BatchEnding(m_summary, turnOff || m_request.ExitWhenDone);
-    // Before the computer goes off or the program closes: the command outlives the program.
-    if (!m_request.CommandWhenDone.trimmed().isEmpty())
-        StartCompletionCommand();
-    if (turnOff) {
-        m_view.ShowHint(tr("Conversion is completed. Turning off the computer..."));
-        m_power.PowerOff();
-        m_view.CloseProgram();
-    } else if (m_request.ExitWhenDone) {
-        m_view.CloseProgram();
-    } else {
-        if (m_summary.Failures.isEmpty() && m_summary.Converted == 0 && m_summary.Skipped > 0) {
-            // Only skipped items: no success to report.
-            m_view.ShowMessage(
-                tr("Nothing was converted: the output file of every item exists and was kept."),
-                tr("Complete"), TMessageKind::Information);
-        } else if (m_summary.Failures.isEmpty() && m_summary.Skipped > 0) {
-            m_view.ShowMessage(tr("The conversion is completed: %1 converted, %2 skipped (their output files "
-                                  "exist and were kept).")
-                                   .arg(m_summary.Converted)
-                                   .arg(m_summary.Skipped),
-                               tr("Complete"), TMessageKind::Information);
-        } else if (m_summary.Failures.isEmpty()) {
-            m_view.ShowMessage(tr("The conversion is completed successfully."), tr("Complete"),
-                               TMessageKind::Information);
-        } else {
-            QString text = tr("The conversion is completed, but these items failed:");
-            for (const TItemFailure &f : m_summary.Failures)
-                text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
-            m_view.ShowMessage(text, tr("Complete"), TMessageKind::Warning);
-        }
-        if (m_request.OpenFolderWhenDone)
-            m_view.OpenFolder(m_request.OutputFolder);
-        m_view.ShowProgressPanel(false);
-    }
-    m_view.RestoreAfterConversion();
+    Complete(m_view, m_power, this, CompletionChoicesOf(m_request), m_summary, {m_request.OutputFolder},
+             [this] { ReportEnd(); });
     Finish(outcome);
 }
 
-void TBatchDriver::StartCompletionCommand()
+void TBatchDriver::ReportEnd()
 {
-    auto *command = new TCompletionCommand(m_request.CommandWhenDone, m_request.OutputFolder,
-                                           m_summary.Converted, int(m_summary.Failures.size()), this);
-    connect(command, &TCompletionCommand::finished, this, [this, command](const QString &problem) {
-        command->deleteLater();
-        if (!problem.isEmpty())
-            m_view.ShowCommandProblem(problem);
-    });
-    command->Start();
+    if (m_summary.Failures.isEmpty() && m_summary.Converted == 0 && m_summary.Skipped > 0) {
+        // Only skipped items: no success to report.
+        m_view.ShowMessage(tr("Nothing was converted: the output file of every item exists and was kept."),
+                           tr("Complete"), TMessageKind::Information);
+    } else if (m_summary.Failures.isEmpty() && m_summary.Skipped > 0) {
+        m_view.ShowMessage(tr("The conversion is completed: %1 converted, %2 skipped (their output files "
+                              "exist and were kept).")
+                               .arg(m_summary.Converted)
+                               .arg(m_summary.Skipped),
+                           tr("Complete"), TMessageKind::Information);
+    } else if (m_summary.Failures.isEmpty()) {
+        m_view.ShowMessage(tr("The conversion is completed successfully."), tr("Complete"),
+                           TMessageKind::Information);
+    } else {
+        QString text = tr("The conversion is completed, but these items failed:");
+        for (const TItemFailure &f : m_summary.Failures)
+            text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
+        m_view.ShowMessage(text, tr("Complete"), TMessageKind::Warning);
+    }
+}
+
+TCompletionChoices CompletionChoicesOf(const TBatchRequest &request)
+{
+    TCompletionChoices choices;
+    choices.OpenFolder = request.OpenFolderWhenDone;
+    choices.Exit = request.ExitWhenDone;
+    choices.TurnOff = request.TurnOffWhenDone;
+    choices.Command = request.CommandWhenDone;
+    return choices;
+}
+
+void TBatchDriver::Complete(TBatchView &view, TPowerControl &power, QObject *owner,
+                            const TCompletionChoices &choices, const TBatchSummary &summary,
+                            const QStringList &folders, const std::function<void()> &report)
+{
+    const bool turnOff = view.TurnOffChecked(choices.TurnOff);
+    view.BatchEnding(summary, turnOff || choices.Exit);
+    // Before the computer goes off or the program closes: the command outlives the program.
+    if (!choices.Command.trimmed().isEmpty()) {
+        auto *command = new TCompletionCommand(choices.Command, folders.value(0), summary.Converted,
+                                               int(summary.Failures.size()), owner);
+        command->SetOutputFolders(folders);
+        QObject::connect(command, &TCompletionCommand::finished, owner,
+                         [&view, command](const QString &problem) {
+                             command->deleteLater();
+                             if (!problem.isEmpty())
+                                 view.ShowCommandProblem(problem);
+                         });
+        command->Start();
+    }
+    if (turnOff) {
+        view.ShowHint(tr("Conversion is completed. Turning off the computer..."));
+        power.PowerOff();
+        view.CloseProgram();
+    } else if (choices.Exit) {
+        view.CloseProgram();
+    } else {
+        report();
+        if (choices.OpenFolder)
+            for (const QString &folder : folders)
+                view.OpenFolder(folder);
+        view.ShowProgressPanel(false);
+    }
+    view.RestoreAfterConversion();
 }
 
 void TBatchDriver::CancelBatch()

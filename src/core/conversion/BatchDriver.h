@@ -83,6 +83,18 @@ struct TBatchRequest
     int FirstEpisode = 1; // what {episode} numbers the disc's first episode
 };
 
+// What follows a batch that has gone through its items (not a stopped one).
+struct TCompletionChoices
+{
+    bool OpenFolder = false; // open the output folder, or each folder the batch wrote into
+    bool Exit = false;       // close the program
+    bool TurnOff = false;    // turn the computer off (the hint panel's box has the last word)
+    QString Command;         // the user's shell line (see CompletionCommand.h); empty: none
+};
+
+// The completion choices a batch request carries.
+TCompletionChoices CompletionChoicesOf(const TBatchRequest &request);
+
 struct TBatchSummary;
 
 // How the window shows a batch and answers its questions. Only ShowMessage and
@@ -116,6 +128,9 @@ public:
     }
     // The hint panel's turn-off check box now; `initial` is what LockForConversion set.
     virtual bool TurnOffChecked(bool initial) { return initial; }
+    // The completion choices as the user has them now (a queue's run reads
+    // them when it ends); `initial`: those the run started with.
+    virtual TCompletionChoices CompletionChoices(const TCompletionChoices &initial) { return initial; }
     virtual void OpenFolder(const QString &) {}
     // Close the main window (the program ends).
     virtual void CloseProgram() {}
@@ -242,6 +257,16 @@ public:
     // exists too.
     static QString RenamedPath(const QString &path, const QString &extension, const QDateTime &now);
 
+    // The end of a batch that has gone through its items, whether of checked
+    // items or a queue's jobs: the view hears of it (BatchEnding), the user's
+    // command starts, then the computer is turned off or the program closes;
+    // otherwise `report` shows the end report and the output folders open.
+    // The view is restored last. `folders`: the distinct output folders, the
+    // first being where the command runs; the command is a child of `owner`.
+    static void Complete(TBatchView &view, TPowerControl &power, QObject *owner,
+                         const TCompletionChoices &choices, const TBatchSummary &summary,
+                         const QStringList &folders, const std::function<void()> &report);
+
     // Test seams: the clock of the rename suffix, the batch clock's interval.
     void SetNow(std::function<QDateTime()> now) { m_now = std::move(now); }
     void SetClockInterval(int milliseconds) { timerTime.setInterval(milliseconds); }
@@ -302,8 +327,8 @@ private:
     // Writes the current job's result into its log and closes it.
     void CloseJobLog();
     void EndBatch();
-    // The user's command of a batch that went through its items.
-    void StartCompletionCommand();
+    // The closing message of a batch that has gone through its items.
+    void ReportEnd();
     void CancelBatch();
     void EndAfterLaunchFailure();
     void Finish(TBatchOutcome outcome);

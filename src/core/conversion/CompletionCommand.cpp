@@ -40,11 +40,19 @@ TCompletionCommand::~TCompletionCommand()
 }
 
 QProcessEnvironment TCompletionCommand::Environment(const QProcessEnvironment &base,
-                                                    const QString &outputFolder, int converted, int failed)
+                                                    const QString &outputFolder, int converted, int failed,
+                                                    const QStringList &folders)
 {
+    const auto absolute = [](const QString &folder) {
+        return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    };
+    QStringList all;
+    for (const QString &folder : folders.isEmpty() ? QStringList{outputFolder} : folders)
+        if (!all.contains(absolute(folder)))
+            all << absolute(folder);
     QProcessEnvironment environment = base;
-    environment.insert(QStringLiteral("VELMORA_OUTPUT_DIR"),
-                       QDir::cleanPath(QFileInfo(outputFolder).absoluteFilePath()));
+    environment.insert(QStringLiteral("VELMORA_OUTPUT_DIR"), absolute(outputFolder));
+    environment.insert(QStringLiteral("VELMORA_OUTPUT_DIRS"), all.join(QLatin1Char('\n')));
     environment.insert(QStringLiteral("VELMORA_CONVERTED"), QString::number(converted));
     environment.insert(QStringLiteral("VELMORA_FAILED"), QString::number(failed));
     return environment;
@@ -70,8 +78,8 @@ void TCompletionCommand::Start()
     else
         m_process.setStandardErrorFile(QProcess::nullDevice());
     m_process.setWorkingDirectory(m_outputFolder);
-    m_process.setProcessEnvironment(
-        Environment(QProcessEnvironment::systemEnvironment(), m_outputFolder, m_converted, m_failed));
+    m_process.setProcessEnvironment(Environment(QProcessEnvironment::systemEnvironment(), m_outputFolder,
+                                                m_converted, m_failed, m_folders));
     m_process.start(QStringLiteral("/bin/sh"),
                     {QStringLiteral("-c"), WatcherScript, QStringLiteral("velmora-command"), m_commandLine});
 }

@@ -353,6 +353,29 @@ QString OverwriteWord(TOverwriteMode mode)
     return QStringLiteral("overwrite");
 }
 
+QList<TOutputClash> OutputClashes(const QList<TQueueJob> &queued, const QList<TQueueJob> &added)
+{
+    const auto file = [](const TQueueJob &job) {
+        return QDir::cleanPath(QFileInfo(job.Output).absoluteFilePath());
+    };
+    QList<TQueueJob> earlier;
+    for (const TQueueJob &job : queued)
+        if (job.Status == TQueueStatus::Waiting || job.Status == TQueueStatus::Running)
+            earlier << job;
+    QList<TOutputClash> clashes;
+    for (const TQueueJob &job : added) {
+        if (job.Output.isEmpty())
+            continue;
+        for (const TQueueJob &before : earlier)
+            if (file(before) == file(job)) {
+                clashes.append({before, job});
+                break; // one clash names the file; the later job meets the first writer
+            }
+        earlier << job;
+    }
+    return clashes;
+}
+
 QString DefaultQueueFolder()
 {
     return UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));

@@ -89,6 +89,20 @@ QString DefaultQueueFolder();
 bool JobsOfRequest(const TBatchRequest &request, const QString &profileName, QList<TQueueJob> &jobs,
                    QString &error);
 
+// Two jobs that write one file: the later one meets the earlier's output,
+// and its overwrite choice decides whether it replaces it, asks, or is
+// renamed.
+struct TOutputClash
+{
+    TQueueJob Earlier; // waiting or running in the queue, or added before `Later`
+    TQueueJob Later;   // one of the jobs being added
+};
+
+// The clashes of `added` (about to join the queue) with the jobs of `queued`
+// that have yet to write their file (waiting or running), and among
+// themselves.
+QList<TOutputClash> OutputClashes(const QList<TQueueJob> &queued, const QList<TQueueJob> &added);
+
 // The one-item batch request of `job`: its choices over `base`, which gives
 // the tools, the program folder, the disc reader and the log folder.
 // `profilePath` is where the job's profile copy has been written.

@@ -19,7 +19,9 @@ public:
     void ShowMessage(const QString &text, const QString &caption, TMessageKind kind) override
     {
         m_lastMessage = text;
-        if (caption == QLatin1String("Complete") || caption == QLatin1String("Cancel"))
+        // The driver's captions in the user's language too.
+        if (caption == QLatin1String("Complete") || caption == QLatin1String("Cancel") ||
+            caption == TBatchDriver::tr("Complete") || caption == TBatchDriver::tr("Cancel"))
             return; // one job's end: the run reports once, at its end
         if (m_starting)
             return; // a refusal of the job: it becomes the job's reason
@@ -29,10 +31,11 @@ public:
     {
         return m_outer.AskYesNo(text, caption);
     }
-    void LockForConversion(const QString &hint, bool turnOff) override
+    void LockForConversion(const QString &hint, bool) override
     {
+        // The hint panel's turn-off box is the run's, not the job's (which has none).
         if (!m_locked)
-            m_outer.LockForConversion(hint, turnOff);
+            m_outer.LockForConversion(hint, m_runner.m_base.TurnOffWhenDone);
         m_locked = true;
     }
     void ShowProgressPanel(bool shown) override
@@ -91,7 +94,8 @@ TQueueStatus QueueStatusOf(TJobStatus status)
 
 TQueueRunner::TQueueRunner(TBatchView &view, TPowerControl &power, const QString &queueFolder,
                            QObject *parent)
-    : QObject(parent), m_outer(view), m_view(std::make_unique<TJobView>(*this, view)), m_queue(queueFolder)
+    : QObject(parent), m_outer(view), m_power(power), m_view(std::make_unique<TJobView>(*this, view)),
+      m_queue(queueFolder)
 {
     m_driver = new TBatchDriver(*m_view, power, this);
     connect(m_driver, &TBatchDriver::itemStarted, this,
@@ -213,7 +217,7 @@ void TQueueRunner::NextJob()
         return;
     }
     if (job.Id.isEmpty()) {
-        Finish(m_summary.Failures.isEmpty() ? TBatchOutcome::Completed : TBatchOutcome::Failed);
+        Finish(m_summary.Failures.isEmpty() ? TBatchOutcome::Completed : TBatchOutcome::Failed, true);
         return;
     }
     m_jobId = job.Id;
@@ -334,7 +338,7 @@ void TQueueRunner::RecordJob(const TJobResult &result, TQueueStatus status)
     Q_EMIT queueChanged();
 }
 
-void TQueueRunner::Finish(TBatchOutcome outcome)
+void TQueueRunner::Finish(TBatchOutcome outcome, bool throughJobs)
 {
     if (!m_running)
         return;
@@ -343,29 +347,59 @@ void TQueueRunner::Finish(TBatchOutcome outcome)
     m_summary.Outcome = outcome;
     if (outcome != TBatchOutcome::Aborted) {
         m_outer.HideHint();
-        m_outer.BatchEnding(m_summary, false);
-        if (outcome == TBatchOutcome::Cancelled) {
-            m_outer.ShowMessage(QStringLiteral("The queue is stopped: %1 converted; the job that ran is "
-                                               "cancelled, the others wait.")
-                                    .arg(m_summary.Converted),
-                                QStringLiteral("Cancel"), TMessageKind::Information);
-        } else if (m_summary.Failures.isEmpty()) {
-            m_outer.ShowMessage(QStringLiteral("The queue is done: %1 converted, %2 skipped.")
-                                    .arg(m_summary.Converted)
-                                    .arg(m_summary.Skipped),
-                                QStringLiteral("Complete"), TMessageKind::Information);
+        const auto report = [this, outcome] {
+            if (outcome == TBatchOutcome::Cancelled) {
+                m_outer.ShowMessage(QStringLiteral("The queue is stopped: %1 converted; the job that ran is "
+                                                   "cancelled, the others wait.")
+                                        .arg(m_summary.Converted),
+                                    QStringLiteral("Cancel"), TMessageKind::Information);
+            } else if (m_summary.Failures.isEmpty()) {
+                m_outer.ShowMessage(QStringLiteral("The queue is done: %1 converted, %2 skipped.")
+                                        .arg(m_summary.Converted)
+                                        .arg(m_summary.Skipped),
+                                    QStringLiteral("Complete"), TMessageKind::Information);
+            } else {
+                QString text = QStringLiteral("The queue is done: %1 converted, %2 skipped, %3 failed:")
+                                   .arg(m_summary.Converted)
+                                   .arg(m_summary.Skipped)
+                                   .arg(m_summary.Failures.size());
+                for (const TItemFailure &f : m_summary.Failures)
+                    text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
+                m_outer.ShowMessage(text, QStringLiteral("Complete"), TMessageKind::Warning);
+            }
+        };
+        if (throughJobs) {
+            // Once, after the last job, with the choices the user has now rather
+            // than those of when the run started: each job keeps the conversion
+            // choices of when it was added, maybe days ago, but what follows is
+            // the run's, and a long run leaves time to change one's mind (the
+            // hint panel's turn-off box, for one).
+            const TCompletionChoices choices = m_outer.CompletionChoices(CompletionChoicesOf(m_base));
+            TBatchDriver::Complete(m_outer, m_power, this, choices, m_summary, OutputFolders(), report);
         } else {
-            QString text = QStringLiteral("The queue is done: %1 converted, %2 skipped, %3 failed:")
-                               .arg(m_summary.Converted)
-                               .arg(m_summary.Skipped)
-                               .arg(m_summary.Failures.size());
-            for (const TItemFailure &f : m_summary.Failures)
-                text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
-            m_outer.ShowMessage(text, QStringLiteral("Complete"), TMessageKind::Warning);
+            // Stopped, or broken off: as a stopped batch, nothing follows.
+            m_outer.BatchEnding(m_summary, false);
+            report();
+            m_outer.ShowProgressPanel(false);
+            m_outer.RestoreAfterConversion();
         }
-        m_outer.ShowProgressPanel(false);
-        m_outer.RestoreAfterConversion();
     }
     Q_EMIT queueChanged();
     Q_EMIT queueFinished(m_summary);
+}
+
+QStringList TQueueRunner::OutputFolders() const
+{
+    QStringList written, planned;
+    for (const TJobResult &job : m_summary.Jobs) {
+        if (job.Output.isEmpty())
+            continue;
+        const QString folder = QFileInfo(job.Output).absolutePath();
+        if (!planned.contains(folder))
+            planned << folder;
+        if ((job.Status == TJobStatus::Converted || job.Status == TJobStatus::Skipped) &&
+            !written.contains(folder))
+            written << folder;
+    }
+    return written.isEmpty() ? planned : written;
 }

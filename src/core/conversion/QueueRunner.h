@@ -19,8 +19,10 @@ class TQueueRunner : public QObject
     Q_OBJECT
 
 public:
-    // `view` shows the whole run as one batch: its progress over all the jobs
-    // and one report at the end.
+    // `view` shows the whole run as one batch: its progress over all the jobs,
+    // one report at the end and, once the last job has ended, what the user
+    // chose to follow a batch (the open folders, exit, turning the computer
+    // off, the command; see TBatchDriver::Complete).
     TQueueRunner(TBatchView &view, TPowerControl &power, const QString &queueFolder = DefaultQueueFolder(),
                  QObject *parent = nullptr);
     ~TQueueRunner() override;
@@ -62,10 +64,16 @@ private:
     void OnJobFinished(const TBatchSummary &summary);
     // Writes the end of the job that ran into the queue and the run's summary.
     void RecordJob(const TJobResult &result, TQueueStatus status);
-    void Finish(TBatchOutcome outcome);
+    // `throughJobs`: every job that waited has run, and what follows a batch
+    // follows the run.
+    void Finish(TBatchOutcome outcome, bool throughJobs = false);
+    // The folders of the run's outputs, each once: where the converted and
+    // skipped jobs' files are, else where every job of the run was to write.
+    QStringList OutputFolders() const;
     int WaitingJobs() const;
 
     TBatchView &m_outer;
+    TPowerControl &m_power;
     std::unique_ptr<TJobView> m_view;
     TBatchDriver *m_driver = nullptr; // child object
     TJobQueue m_queue;

@@ -206,6 +206,8 @@ private:
     QPersistentModelIndex m_previewed; // the node the preview plays
     // The batch that Start runs now: the checked items with today's choices.
     struct TBatchRequest CheckedItemsRequest() const;
+    // What the Settings dialog says is to follow a batch, as it stands now.
+    struct TCompletionChoices CompletionChoicesNow() const;
     // the queue (MainFormQueue.cpp)
     void SetUpQueue();
     // Jobs that a run which died left unfinished: taken up and said, once the window shows.

@@ -95,6 +95,11 @@ public:
 
     bool TurnOffChecked(bool) override { return m_form.m_hint->TurnOffChecked(); }
 
+    TCompletionChoices CompletionChoices(const TCompletionChoices &) override
+    {
+        return m_form.CompletionChoicesNow();
+    }
+
     void OpenFolder(const QString &folder) override { OpenWithDesktop(&m_form, QUrl::fromLocalFile(folder)); }
 
     void CloseProgram() override
@@ -171,14 +176,28 @@ TBatchRequest TMainForm::CheckedItemsRequest() const
         request.Overwrite = choices.Ask         ? TOverwriteMode::Ask
                             : choices.Overwrite ? TOverwriteMode::Overwrite
                                                 : TOverwriteMode::Rename;
-        request.OpenFolderWhenDone = choices.AutoOpenDir;
-        request.ExitWhenDone = choices.AutoExit;
-        request.TurnOffWhenDone = choices.AutoTurnOff;
-        if (choices.RunCommand)
-            request.CommandWhenDone = choices.CommandLine;
         ParseRoad(choices.Conversion, request.Road);
     }
+    const TCompletionChoices completion = CompletionChoicesNow();
+    request.OpenFolderWhenDone = completion.OpenFolder;
+    request.ExitWhenDone = completion.Exit;
+    request.TurnOffWhenDone = completion.TurnOff;
+    request.CommandWhenDone = completion.Command;
     return request;
+}
+
+TCompletionChoices TMainForm::CompletionChoicesNow() const
+{
+    TCompletionChoices completion;
+    if (m_settings) {
+        const TPreferences::TGeneral choices = m_settings->Choices();
+        completion.OpenFolder = choices.AutoOpenDir;
+        completion.Exit = choices.AutoExit;
+        completion.TurnOff = choices.AutoTurnOff;
+        if (choices.RunCommand)
+            completion.Command = choices.CommandLine;
+    }
+    return completion;
 }
 
 void TMainForm::imgStartClick()

@@ -7,6 +7,7 @@
 #include "windows/common/Dialogs.h"
 #include "windows/tasks/JobLogDialog.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
 #include <QUrl>
@@ -32,10 +33,35 @@ void TMainForm::AddToQueue()
         m_profiles->FocusOutputFolder();
         return;
     }
-    QList<TQueueJob> jobs;
+    QList<TQueueJob> jobs, queued;
     QString error;
     if (!JobsOfRequest(request, m_profiles->ProfileName(), jobs, error) ||
-        !m_queue->Queue().Add(jobs, error)) {
+        !m_queue->Queue().Read(queued, error)) {
+        ::ShowMessage(this, tr("Queue"), error, QMessageBox::Warning);
+        return;
+    }
+    // Jobs that write one file: the later one would replace the earlier's
+    // output, ask, or be renamed. Asked rather than only said, so that a job
+    // added twice by mistake can be left out before it is queued.
+    if (const QList<TOutputClash> clashes = OutputClashes(queued, jobs); !clashes.isEmpty()) {
+        constexpr int kShown = 5;
+        QStringList lines;
+        for (const TOutputClash &clash : clashes.mid(0, kShown)) {
+            const QString choice = clash.Later.Overwrite == TOverwriteMode::Ask         ? tr("Ask Me")
+                                   : clash.Later.Overwrite == TOverwriteMode::Overwrite ? tr("Overwrite")
+                                                                                        : tr("Rename");
+            lines << tr("The job %1 in the queue writes %2 too; the existing files choice (%3) decides what "
+                        "the later one does.")
+                         .arg(clash.Earlier.Caption(), QDir::toNativeSeparators(clash.Later.Output), choice);
+        }
+        if (clashes.size() > kShown)
+            lines
+                << tr("%1 more jobs write a file that another job writes too.").arg(clashes.size() - kShown);
+        lines << tr("Add them to the queue anyway?");
+        if (!::AskYesNo(this, tr("Queue"), lines.join(QStringLiteral("\n\n"))))
+            return;
+    }
+    if (!m_queue->Queue().Add(jobs, error)) {
         ::ShowMessage(this, tr("Queue"), error, QMessageBox::Warning);
         return;
     }
@@ -54,8 +80,16 @@ bool TMainForm::StartQueue()
     if (m_queue->WaitingCount() == 0)
         return false;
     QString refusal;
+    // What follows the run, as it stands now (the hint panel's turn-off box
+    // starts with it); the run asks again when it ends.
+    TBatchRequest base = DefaultBatchRequest(m_session);
+    const TCompletionChoices completion = CompletionChoicesNow();
+    base.OpenFolderWhenDone = completion.OpenFolder;
+    base.ExitWhenDone = completion.Exit;
+    base.TurnOffWhenDone = completion.TurnOff;
+    base.CommandWhenDone = completion.Command;
     m_queue->SetRunning(true);
-    if (!m_queueRunner->Start(DefaultBatchRequest(m_session), refusal)) {
+    if (!m_queueRunner->Start(base, refusal)) {
         m_queue->SetRunning(false);
         m_queue->Refresh();
         ::ShowMessage(this, tr("Queue"), refusal, QMessageBox::Warning);
