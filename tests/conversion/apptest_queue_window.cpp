@@ -723,8 +723,11 @@ void QueueWindowTest::jobsThatWriteOneFileAreAskedAbout()
 
 // The jobs' own ends are not the run's, in the user's language too: a German
 // window shows one report after the last job, not one for each job.
+// In German too: one report at the end, in German, and for failed jobs with
+// its "Show Log" (the window knew the report by its English caption).
 void QueueWindowTest::aRunInGermanReportsOnceAtItsEnd()
 {
+    WrapFfmpeg("FAKE_TOOL_EXIT=3 FAKE_TOOL_SAY='Conversion failed: no such codec'");
     OpenWindow();
     AddTwoJobs();
     QTranslator german;
@@ -737,6 +740,10 @@ void QueueWindowTest::aRunInGermanReportsOnceAtItsEnd()
     QVERIFY(ended);
     QCOMPARE(Column(1).size(), 2);
     QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().caption, QStringLiteral("Fertig"));
+    QVERIFY2(m_messages.first().text.startsWith(QLatin1String("Die Warteschlange ist fertig")),
+             qPrintable(m_messages.first().text));
+    QVERIFY(m_messages.first().buttons.testFlag(QMessageBox::Open));
 }
 
 QTEST_MAIN(QueueWindowTest)

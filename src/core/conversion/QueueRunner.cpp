@@ -146,7 +146,7 @@ bool TQueueRunner::Start(const TBatchRequest &base, QString &refusal)
     m_count = WaitingJobs();
     if (m_count == 0) {
         m_lock.Release();
-        refusal = QStringLiteral("No job waits in the queue.");
+        refusal = tr("No job waits in the queue.");
         return false;
     }
     m_base = base;
@@ -212,7 +212,7 @@ void TQueueRunner::NextJob()
         },
         error);
     if (!read) {
-        m_outer.ShowMessage(error, QStringLiteral("Queue"), TMessageKind::Warning);
+        m_outer.ShowMessage(error, tr("Queue"), TMessageKind::Warning);
         Finish(TBatchOutcome::Failed);
         return;
     }
@@ -313,7 +313,7 @@ void TQueueRunner::RecordJob(const TJobResult &result, TQueueStatus status)
         },
         error);
     if (!recorded)
-        m_outer.ShowMessage(error, QStringLiteral("Queue"), TMessageKind::Warning);
+        m_outer.ShowMessage(error, tr("Queue"), TMessageKind::Warning);
     if (status == TQueueStatus::Waiting)
         return; // not ended: it belongs to a later run
     ++m_done;
@@ -349,23 +349,23 @@ void TQueueRunner::Finish(TBatchOutcome outcome, bool throughJobs)
         m_outer.HideHint();
         const auto report = [this, outcome] {
             if (outcome == TBatchOutcome::Cancelled) {
-                m_outer.ShowMessage(QStringLiteral("The queue is stopped: %1 converted; the job that ran is "
-                                                   "cancelled, the others wait.")
+                m_outer.ShowMessage(tr("The queue is stopped: %1 converted; the job that ran is "
+                                       "cancelled, the others wait.")
                                         .arg(m_summary.Converted),
-                                    QStringLiteral("Cancel"), TMessageKind::Information);
+                                    TBatchDriver::tr("Cancel"), TMessageKind::Information);
             } else if (m_summary.Failures.isEmpty()) {
-                m_outer.ShowMessage(QStringLiteral("The queue is done: %1 converted, %2 skipped.")
+                m_outer.ShowMessage(tr("The queue is done: %1 converted, %2 skipped.")
                                         .arg(m_summary.Converted)
                                         .arg(m_summary.Skipped),
-                                    QStringLiteral("Complete"), TMessageKind::Information);
+                                    TBatchDriver::tr("Complete"), TMessageKind::Information);
             } else {
-                QString text = QStringLiteral("The queue is done: %1 converted, %2 skipped, %3 failed:")
+                QString text = tr("The queue is done: %1 converted, %2 skipped, %3 failed:")
                                    .arg(m_summary.Converted)
                                    .arg(m_summary.Skipped)
                                    .arg(m_summary.Failures.size());
                 for (const TItemFailure &f : m_summary.Failures)
                     text += QLatin1Char('\n') + f.FileName + QStringLiteral(": ") + f.Reason;
-                m_outer.ShowMessage(text, QStringLiteral("Complete"), TMessageKind::Warning);
+                m_outer.ShowMessage(text, TBatchDriver::tr("Complete"), TMessageKind::Warning);
             }
         };
         if (throughJobs) {

@@ -37,7 +37,8 @@ public:
             ShowNotice(&m_form, caption, text);
             break;
         case TMessageKind::Warning:
-            if (caption == QLatin1String("Complete") && !FailedLogs().isEmpty()) {
+            if ((caption == QLatin1String("Complete") || caption == TBatchDriver::tr("Complete")) &&
+                !FailedLogs().isEmpty()) {
                 // The end report of failures offers what the tools said: the
                 // first failed job's log, the others listed beside it.
                 const QList<TJobLogEntry> logs = FailedLogs();
