@@ -9,7 +9,6 @@
 
 #include <QFileInfo>
 #include <QSplitter>
-#include <QUrl>
 
 namespace {
 
