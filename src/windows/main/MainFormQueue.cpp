@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSplitter>
-#include <QUrl>
 
 namespace {
 
