@@ -515,6 +515,8 @@ void QueueWindowTest::aLargeLogLoadsItsEndOnly()
              qPrintable(view->labNotice->text()));
     QVERIFY(view->memLog->textCursor().block().text().contains(QLatin1String("result: failed")));
     QVERIFY(view->btnOpenInEditor->isEnabled());
+}
+
 void QueueWindowTest::ScreenshotOf(const TMessageRequest &request)
 {
     const QString folder = qEnvironmentVariable("VELMORA_QUEUE_MESSAGE_SCREENSHOT");
