@@ -496,6 +496,81 @@ Klicken Sie auf „Ja“, um sie zu überschreiben, oder auf „Nein“, um dies
     </message>
 </context>
 <context>
+    <name>TJobLogDialog</name>
+    <message>
+        <source>&amp;Failed job:</source>
+        <translation>&amp;Fehlgeschlagener Auftrag:</translation>
+    </message>
+    <message>
+        <source>Log file:</source>
+        <translation>Protokolldatei:</translation>
+    </message>
+    <message>
+        <source>F&amp;ind:</source>
+        <translation>&amp;Suchen:</translation>
+    </message>
+    <message>
+        <source>&amp;Previous</source>
+        <translation>&amp;Vorheriger</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>&amp;Nächster</translation>
+    </message>
+    <message>
+        <source>&amp;Open in Editor</source>
+        <translation>Im &amp;Editor öffnen</translation>
+    </message>
+    <message>
+        <source>Opens the whole log in the desktop&apos;s program for text files</source>
+        <translation>Öffnet das ganze Protokoll im Textprogramm des Desktops</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Path</source>
+        <translation>&amp;Pfad kopieren</translation>
+    </message>
+    <message>
+        <source>Copies the log file&apos;s path, to attach the file to a report</source>
+        <translation>Kopiert den Pfad der Protokolldatei, um die Datei einem Fehlerbericht anzuhängen</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Log of %1</source>
+        <translation>Protokoll von %1</translation>
+    </message>
+    <message>
+        <source>The log is %1 MB: its first %2 MB are left out here. &quot;Open in Editor&quot; shows it whole.</source>
+        <translation>Das Protokoll ist %1 MB groß: seine ersten %2 MB sind hier ausgelassen. „Im Editor öffnen“ zeigt es ganz.</translation>
+    </message>
+    <message>
+        <source>This log is no longer there: only the logs of the last %1 jobs are kept.</source>
+        <translation>Dieses Protokoll gibt es nicht mehr: nur die Protokolle der letzten %1 Aufträge werden aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>This log cannot be shown: it is not a regular file (a FIFO, a device or a folder).</source>
+        <translation>Dieses Protokoll kann nicht angezeigt werden: es ist keine gewöhnliche Datei (ein FIFO, ein Gerät oder ein Ordner).</translation>
+    </message>
+    <message>
+        <source>This log cannot be read: %1.</source>
+        <translation>Dieses Protokoll kann nicht gelesen werden: %1.</translation>
+    </message>
+    <message>
+        <source>[... the first %1 MB of the log are left out ...]</source>
+        <translation>[... die ersten %1 MB des Protokolls sind ausgelassen ...]</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>Nicht gefunden</translation>
+    </message>
+    <message>
+        <source>No editor opened the log: %1. Its path is above, to copy.</source>
+        <translation>Kein Editor hat das Protokoll geöffnet: %1. Sein Pfad steht oben zum Kopieren.</translation>
+    </message>
+</context>
+<context>
     <name>TMainForm</name>
     <message>
         <source>Open DVD</source>
@@ -640,6 +715,30 @@ Klicken Sie auf „Ja“, um sie zu überschreiben, oder auf „Nein“, um dies
     <message>
         <source>The program ended while it converted %1. Its unfinished files are removed; the job waits in the queue and runs again from its beginning when you press Start.</source>
         <translation>Das Programm wurde beendet, während es %1 konvertierte. Die unfertigen Dateien wurden entfernt; der Auftrag wartet in der Warteschlange und beginnt von vorn, sobald Sie auf Start klicken.</translation>
+    </message>
+    <message>
+        <source>Ask Me</source>
+        <translation>Nachfragen</translation>
+    </message>
+    <message>
+        <source>Overwrite</source>
+        <translation>Überschreiben</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>Umbenennen</translation>
+    </message>
+    <message>
+        <source>The job %1 in the queue writes %2 too; the existing files choice (%3) decides what the later one does.</source>
+        <translation>Der Auftrag %1 in der Warteschlange schreibt %2 ebenfalls; die Wahl für vorhandene Dateien (%3) entscheidet, was der spätere tut.</translation>
+    </message>
+    <message>
+        <source>%1 more jobs write a file that another job writes too.</source>
+        <translation>%1 weitere Aufträge schreiben eine Datei, die auch ein anderer Auftrag schreibt.</translation>
+    </message>
+    <message>
+        <source>Add them to the queue anyway?</source>
+        <translation>Trotzdem zur Warteschlange hinzufügen?</translation>
     </message>
 </context>
 <context>
@@ -861,6 +960,29 @@ Hinweis: Das Rippen kopiergeschützter DVDs ist in manchen Ländern verboten.</t
     <message>
         <source>Queue: %1 waiting, %2 failed, %3 in all</source>
         <translation>Warteschlange: %1 wartend, %2 fehlgeschlagen, %3 insgesamt</translation>
+    </message>
+</context>
+<context>
+    <name>TQueueRunner</name>
+    <message>
+        <source>No job waits in the queue.</source>
+        <translation>Kein Auftrag wartet in der Warteschlange.</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>The queue is stopped: %1 converted; the job that ran is cancelled, the others wait.</source>
+        <translation>Die Warteschlange ist angehalten: %1 konvertiert; der laufende Auftrag ist abgebrochen, die anderen warten.</translation>
+    </message>
+    <message>
+        <source>The queue is done: %1 converted, %2 skipped.</source>
+        <translation>Die Warteschlange ist fertig: %1 konvertiert, %2 übersprungen.</translation>
+    </message>
+    <message>
+        <source>The queue is done: %1 converted, %2 skipped, %3 failed:</source>
+        <translation>Die Warteschlange ist fertig: %1 konvertiert, %2 übersprungen, %3 fehlgeschlagen:</translation>
     </message>
 </context>
 <context>
