@@ -138,17 +138,22 @@ QList<qint64> Descendants(qint64 root)
 } // namespace
 
 // Two runs of one chapter with different audio tracks at once, in one work
-// folder: each output carries its own track's tone.
+// folder: each output carries its own track's tone. Their preliminary runs
+// open the disc they convert.
 TEST(ConcurrentRuns, TwoRunsOnOneWorkFolderKeepTheirOwnTracks)
 {
-    QTemporaryDir work, outA, outB;
-    ASSERT_TRUE(work.isValid() && outA.isValid() && outB.isValid());
+    QTemporaryDir work, outA, outB, state;
+    ASSERT_TRUE(work.isValid() && outA.isValid() && outB.isValid() && state.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path()); // the job logs
     const QStringList common{QStringLiteral("--items"),   QStringLiteral("1.1"),    QStringLiteral("--road"),
                              QStringLiteral("two-stage"), QStringLiteral("--work"), work.path()};
     auto a = StartRip(common + QStringList{QStringLiteral("--audio"), QStringLiteral("1"),
-                                           QStringLiteral("--output"), outA.path()});
+                                           QStringLiteral("--output"), outA.path()},
+                      env);
     auto b = StartRip(common + QStringList{QStringLiteral("--audio"), QStringLiteral("2"),
-                                           QStringLiteral("--output"), outB.path()});
+                                           QStringLiteral("--output"), outB.path()},
+                      env);
     const TRipRun runA = Finish(*a), runB = Finish(*b);
     ASSERT_EQ(runA.ExitCode, 0) << runA.Err.toStdString();
     ASSERT_EQ(runB.ExitCode, 0) << runB.Err.toStdString();
@@ -159,6 +164,24 @@ TEST(ConcurrentRuns, TwoRunsOnOneWorkFolderKeepTheirOwnTracks)
     EXPECT_NEAR(Duration(fileA), 2.0, 0.5);
     EXPECT_NEAR(Duration(fileB), 2.0, 0.5);
     EXPECT_FALSE(WorkFilesLeft(work.path())) << Entries(work.path()).join(' ').toStdString();
+
+    const QDir logs(state.filePath(QStringLiteral("velmora-ripper/logs")));
+    const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
+    EXPECT_EQ(names.size(), 2);
+    for (const QString &name : names) {
+        QFile f(logs.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains(QStringLiteral("preliminary run: ")) &&
+                    log.contains(QStringLiteral(" dvd://1 -dvd-device ") + kPalTwoSets +
+                                 QStringLiteral("/VIDEO_TS -o temp.avi")))
+            << log.toStdString();
+        // What mencoder said in the preliminary run: it read the disc's stream.
+        const int from = log.indexOf(QStringLiteral("preliminary run: "));
+        const QString said = log.mid(from, log.indexOf(QStringLiteral("preliminary run ended"), from) - from);
+        EXPECT_FALSE(said.contains(QLatin1String("Can't open VMG info!"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("MPEG-PS file format detected."))) << said.toStdString();
+    }
 }
 
 // Two runs writing one name into one folder with "rename": two whole files,
