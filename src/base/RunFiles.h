@@ -17,6 +17,7 @@
 #include <QString>
 
 class QProcess;
+class QUrl;
 
 // Makes `<workDir>/.velmora-run-<pid>-XXXXXX` (mode 0700) and returns its
 // path without a trailing separator; empty, with `error` set, when it cannot.
@@ -59,3 +60,31 @@ void EndWithParent(qint64 parentPid);
 // path every time, so that a job queued with it finds it again. `raw` decoded
 // as it is when it is UTF-8, does not exist, or no link can be made.
 QString TextPathFor(const QByteArray &raw, const QString &linkFolder);
+
+// The folder of those links: $XDG_STATE_HOME/velmora-ripper/links.
+QString TextPathLinkFolder();
+
+// The bytes of the local path a file URL names, as the URL carries them (a
+// file manager percent-encodes a name's bytes, whatever they are); empty for
+// a URL that names no local file.
+QByteArray LocalPathBytes(const QUrl &url);
+
+// The bytes of the one existing path whose name Qt decoded to `decoded`: a
+// name that is not UTF-8 is decoded with U+FFFD for each byte it cannot
+// read, so each such part of the path is looked up in its folder's listing.
+// Empty when no path or more than one decodes so.
+QByteArray FindPathBytes(const QString &decoded);
+
+// A path the program can carry as text for what a folder dialog or a drop
+// gave: the path itself when it is whole (it exists, or it lost nothing in
+// decoding), else the link of TextPathFor to the path it was decoded from.
+QString TextPathForChosen(const QString &path);
+QString TextPathForChosen(const QUrl &url);
+
+// A path for the user to read: one that goes through a link of TextPathFor
+// names the folder or file linked to instead, each byte of its name that is
+// not UTF-8 written \xNN; any other path as it is.
+QString DisplayPath(const QString &path);
+
+// `text` with every path through one of those links written as DisplayPath writes it.
+QString DisplayPathsIn(QString text);

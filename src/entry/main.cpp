@@ -195,8 +195,7 @@ int main(int argc, char **argv)
         const QByteArray raw(argv[i]);
         if (QFile::encodeName(QFile::decodeName(raw)) == raw)
             continue;
-        textArguments.push_back(QFile::encodeName(TextPathFor(
-            raw, UserFolder("XDG_STATE_HOME", QStringLiteral(".local/state")) + QStringLiteral("links"))));
+        textArguments.push_back(QFile::encodeName(TextPathFor(raw, TextPathLinkFolder())));
         argv[i] = textArguments.back().data();
     }
     int status = 0;

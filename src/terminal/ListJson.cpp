@@ -1,5 +1,6 @@
 #include "terminal/ListJson.h"
 
+#include "base/RunFiles.h"
 #include "core/conversion/PictureAnalysis.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/LoadDvdTitles.h"
@@ -72,7 +73,7 @@ int RunListCommand(const TSession &session, const QString &given, QTextStream &o
     const QString folder = DiscFolderOf(given);
     const QString problem = DiscPathProblem(folder);
     if (!problem.isEmpty()) {
-        err << QStringLiteral("Cannot open %1.").arg(problem) << Qt::endl;
+        err << DisplayPathsIn(QStringLiteral("Cannot open %1.").arg(problem)) << Qt::endl;
         return 1;
     }
     QList<TTitleNode> titles;
@@ -80,15 +81,18 @@ int RunListCommand(const TSession &session, const QString &given, QTextStream &o
     try {
         titles = LoadDvdTitles(folder, {}, {}, nullptr, &report, session.DiscReaderProgram);
     } catch (const std::exception &error) {
-        err << QString::fromStdString(error.what()) << Qt::endl;
+        err << DisplayPathsIn(QString::fromStdString(error.what())) << Qt::endl;
         return 1;
     }
     if (!report.Error.isEmpty()) {
-        err << report.Error << Qt::endl;
+        err << DisplayPathsIn(report.Error) << Qt::endl;
         return 1;
     }
-    for (const QString &warning : report.Warnings)
-        err << QStringLiteral("warning: ") << warning << Qt::endl;
+    QStringList warnings;
+    for (const QString &warning : report.Warnings) {
+        warnings << DisplayPathsIn(warning);
+        err << QStringLiteral("warning: ") << warnings.last() << Qt::endl;
+    }
 
     const QList<int> checked = TitlesToCheck(titles);
     // The names the window's Output File column shows: the Settings template, today's date.
@@ -164,13 +168,16 @@ int RunListCommand(const TSession &session, const QString &given, QTextStream &o
     QJsonObject disc{
         {QStringLiteral("standard"), info.Standard},
         {QStringLiteral("frameRate"), info.FrameRate},
-        {QStringLiteral("videoTsPath"), info.VideoTsPath},
+        {QStringLiteral("videoTsPath"), DisplayPath(info.VideoTsPath)},
         {QStringLiteral("titles"), titleArray},
     };
+    // A folder whose name is not UTF-8 is shown by its name and read through a link.
+    if (DisplayPath(info.VideoTsPath) != info.VideoTsPath)
+        disc.insert(QStringLiteral("videoTsLink"), info.VideoTsPath);
     if (series)
         disc.insert(QStringLiteral("series"), true);
     if (!report.Warnings.isEmpty())
-        disc.insert(QStringLiteral("warnings"), ToArray(report.Warnings));
+        disc.insert(QStringLiteral("warnings"), ToArray(warnings));
     out << QString::fromUtf8(QJsonDocument(disc).toJson(QJsonDocument::Indented));
     out.flush();
     return 0;

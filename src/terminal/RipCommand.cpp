@@ -2,6 +2,7 @@
 
 #include "base/Helpers.h"
 #include "base/Preferences.h"
+#include "base/RunFiles.h"
 #include "core/conversion/JobQueue.h"
 #include "core/conversion/QueueRunner.h"
 #include "core/dvd/DiscImage.h"
@@ -863,7 +864,7 @@ int PrepareRipRequest(TSession &session, const TRipArguments &parsed, QTextStrea
                       TBatchRequest &request, QString &profileName)
 {
     auto argumentError = [&err](const QString &text) {
-        err << QStringLiteral("velmora-ripper: ") << text << Qt::endl;
+        err << QStringLiteral("velmora-ripper: ") << DisplayPathsIn(text) << Qt::endl;
         return RipExitUsage;
     };
 
@@ -929,21 +930,22 @@ int PrepareRipRequest(TSession &session, const TRipArguments &parsed, QTextStrea
     try {
         titles = LoadDvdTitles(args.Folder, {}, {}, nullptr, &report, app.DiscReaderProgram);
     } catch (const std::exception &e) {
-        err << QStringLiteral("velmora-ripper: cannot open the disc folder '%1': %2")
-                   .arg(args.Folder, QString::fromLocal8Bit(e.what()))
+        err << DisplayPathsIn(QStringLiteral("velmora-ripper: cannot open the disc folder '%1': %2")
+                                  .arg(args.Folder, QString::fromLocal8Bit(e.what())))
             << Qt::endl;
         return RipExitFailed;
     }
     // A disc that cannot be read is no argument error: the same command may work on another disc.
     if (!report.Error.isEmpty()) {
-        err << QStringLiteral("velmora-ripper: ") << report.Error << Qt::endl;
+        err << QStringLiteral("velmora-ripper: ") << DisplayPathsIn(report.Error) << Qt::endl;
         return RipExitFailed;
     }
     for (const QString &warning : report.Warnings)
-        err << QStringLiteral("warning: ") << warning << Qt::endl;
+        err << QStringLiteral("warning: ") << DisplayPathsIn(warning) << Qt::endl;
     app.DVDInfo = report.Info;
     if (titles.isEmpty()) {
-        err << QStringLiteral("velmora-ripper: '%1' holds no DVD-Video titles").arg(args.Folder) << Qt::endl;
+        err << QStringLiteral("velmora-ripper: '%1' holds no DVD-Video titles").arg(DisplayPath(args.Folder))
+            << Qt::endl;
         return RipExitFailed;
     }
     QList<TBatchItem> items;

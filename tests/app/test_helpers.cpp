@@ -1,4 +1,5 @@
 #include "base/Helpers.h"
+#include "base/RunFiles.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
 #include "support/ScopedEnv.h"
@@ -8,10 +9,13 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -191,4 +195,54 @@ TEST(UserFiles, AnInstalledProgramKeepsThemInTheUsersFolders)
         QFile::setPermissions(program,
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+}
+
+// A folder whose name is not UTF-8, as a folder chooser gives it (each byte
+// Qt cannot decode as U+FFFD) or as a dropped URL carries it (its bytes),
+// becomes a link with a text name to that very folder, shown by its real name
+// with \xNN for each byte that is not UTF-8. A name that two folders decode
+// to alike is no guess: it is given back as it came, and opens nothing.
+TEST(TextPaths, AChosenNameThatIsNotUtf8FindsItsFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const TScopedEnv state{{"XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state")))}};
+    const QByteArray root = QFile::encodeName(dir.path());
+    for (const char *name : {"/caf\xe9-disc", "/tw\xe9", "/tw\xe8", "/plain"})
+        ASSERT_EQ(::mkdir((root + name).constData(), 0700), 0);
+    ASSERT_EQ(::mkdir((root + "/caf\xe9-disc/VIDEO_TS").constData(), 0700), 0);
+
+    const auto target = [](const QString &link) {
+        char bytes[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(link).constData(), bytes, sizeof bytes);
+        return n > 0 ? QByteArray(bytes, int(n)) : QByteArray();
+    };
+    const QString chosen = TextPathForChosen(QFile::decodeName(root + "/caf\xe9-disc"));
+    EXPECT_TRUE(chosen.startsWith(TextPathLinkFolder())) << chosen.toStdString();
+    EXPECT_TRUE(chosen.endsWith(QLatin1String("-caf_-disc"))) << chosen.toStdString();
+    EXPECT_EQ(target(chosen), root + "/caf\xe9-disc");
+    EXPECT_EQ(DisplayPath(chosen + QStringLiteral("/VIDEO_TS/")),
+              dir.path() + QStringLiteral("/caf\\xE9-disc/VIDEO_TS/"));
+    EXPECT_EQ(DisplayPathsIn(QStringLiteral("\"%1/VIDEO_TS\" is empty").arg(chosen)),
+              QStringLiteral("\"%1/caf\\xE9-disc/VIDEO_TS\" is empty").arg(dir.path()));
+    // The folder inside it, chosen so: a link of its own, shown by its real path.
+    const QString inside = TextPathForChosen(QFile::decodeName(root + "/caf\xe9-disc/VIDEO_TS"));
+    EXPECT_EQ(target(inside), root + "/caf\xe9-disc/VIDEO_TS");
+    EXPECT_EQ(DisplayPath(inside), dir.path() + QStringLiteral("/caf\\xE9-disc/VIDEO_TS"));
+
+    // A drop: the same link, from the URL's bytes.
+    const QUrl dropped = QUrl::fromEncoded("file://" + (root + "/caf\xe9-disc").toPercentEncoding("/"));
+    EXPECT_EQ(TextPathForChosen(dropped), chosen);
+
+    // Two folders that decode alike; a whole name; a name that is nowhere.
+    const QString twin = QFile::decodeName(root + "/tw\xe9");
+    EXPECT_EQ(TextPathForChosen(twin), twin);
+    EXPECT_EQ(TextPathForChosen(dir.filePath(QStringLiteral("plain"))),
+              dir.filePath(QStringLiteral("plain")));
+    const QString gone = QFile::decodeName(root + "/gon\xe9");
+    EXPECT_EQ(TextPathForChosen(gone), gone);
+    EXPECT_EQ(DisplayPath(dir.filePath(QStringLiteral("plain"))), dir.filePath(QStringLiteral("plain")));
+    // Names the temporary folder can remove.
+    for (const char *name : {"/caf\xe9-disc", "/tw\xe9", "/tw\xe8"})
+        ::rename((root + name).constData(), (root + "/" + QByteArray(name + 1).toHex()).constData());
 }

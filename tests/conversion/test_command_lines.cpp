@@ -297,15 +297,15 @@ TEST(CommandLines, PathsWithBlanksAndQuotesAreOneArgument)
               QStringList({"-y", "-i", "/tmp/work dir/temp.avi", "-b:v", "800k", "-aspect", "16:9", "-t",
                            "2.000", "/home/me/My Rips/A B.mp4"}));
 
-    // The preliminary run gets the mount point of the disc folder.
+    // The preliminary run reads the disc the first stage reads, never the
+    // file system that holds a folder copy.
     QTemporaryDir dir;
     const QString disc = dir.path() + "/My Disc/VIDEO_TS/";
     ASSERT_TRUE(QDir().mkpath(disc));
-    const QString mount = PreliminaryDrivePart(disc);
-    EXPECT_FALSE(mount.isEmpty());
-    EXPECT_TRUE(disc.startsWith(mount)) << mount.toStdString();
-    const QStringList pre = BuildPreliminaryArguments(title, disc);
-    EXPECT_EQ(pre, QStringList({"dvd://1", "-dvd-device", mount, "-o", "temp.avi"}));
+    EXPECT_EQ(BuildPreliminaryArguments(title, disc),
+              QStringList({"dvd://1", "-dvd-device", dir.path() + "/My Disc/VIDEO_TS", "-o", "temp.avi"}));
+    EXPECT_EQ(BuildPreliminaryArguments(title, "/discs/film.iso"),
+              QStringList({"dvd://1", "-dvd-device", "/discs/film.iso", "-o", "temp.avi"}));
 
     // A double quote in a path is one more letter of it.
     const TBuildResult quotedFirst = BuildFirstStageArguments(title, title, "", "/tmp/a\"b", device, {});

@@ -17,10 +17,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMultiMap>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <csignal>
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -100,6 +104,65 @@ void ExpectSound(const TListRun &run, const std::string &what)
         EXPECT_TRUE(run.Json().contains(QStringLiteral("titles"))) << what << ": no title list";
     else
         EXPECT_FALSE(run.Err.trimmed().isEmpty()) << what << ": exit 1 without a word";
+}
+
+// The image folders in `temp` ("velmora-image-<pid>-XXXXXX"), by owner pid.
+QMultiMap<qint64, QString> ImageFolders(const QString &temp)
+{
+    QMultiMap<qint64, QString> folders;
+    for (const QString &name : QDir(temp).entryList({QStringLiteral("velmora-image-*")}, QDir::Dirs))
+        folders.insert(name.section(QLatin1Char('-'), 2, 2).toLongLong(), name);
+    return folders;
+}
+
+// Whether a process is gone or a zombie that its parent has not reaped yet.
+bool HasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close < 0 || text.size() <= close + 2 || text[close + 2] == 'Z';
+}
+
+// The parent of a process, from /proc; -1 when it is gone.
+qint64 ParentOf(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 1 ? fields[1].toLongLong() : -1;
+}
+
+void WaitUntilEnded(qint64 pid)
+{
+    for (int k = 0; k < 500 && !HasEnded(pid); ++k)
+        QThread::msleep(10);
+}
+
+// `velmora-ripper --list` with the temporary folder `temp`.
+std::unique_ptr<QProcess> StartList(const QString &path, const QString &temp)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp);
+    p->setProcessEnvironment(env);
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->start(kProgram, {QStringLiteral("--list"), path});
+    EXPECT_TRUE(p->waitForStarted(10000));
+    return p;
+}
+
+int FinishList(QProcess &p)
+{
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
 } // namespace
@@ -284,4 +347,79 @@ TEST(DiscImages, LabelIsTheIsoVolumeIdentifier)
     EXPECT_FALSE(IsDiscImage(kFixtures + QStringLiteral("ntsc_4x3")));
     EXPECT_FALSE(IsDiscImage(kFixtures + QStringLiteral("ntsc_4x3/VIDEO_TS/VIDEO_TS.IFO")));
     EXPECT_FALSE(IsDiscImage(dir.filePath(QStringLiteral("gone.iso"))));
+}
+
+// An image is read through a folder "velmora-image-<pid>-XXXXXX" in the
+// temporary folder. A run killed while it reads one (the program, or its disc
+// reader as when libdvdread crashes) leaves that folder; the next run that
+// opens any disc removes it, and never the folder of a run still living (here
+// one stopped in the middle of its read).
+TEST(DiscImages, AKilledReadersImageFolderIsRemovedAndALivingRunsIsKept)
+{
+    ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << "build velmora-ripper first";
+    const QString image = Image(QStringLiteral("pal_two_sets"));
+    const QString folderDisc = kFixtures + QStringLiteral("pal_two_sets");
+    for (const bool killReader : {false, true}) {
+        SCOPED_TRACE(killReader ? "the image reader killed" : "the program killed");
+        QTemporaryDir temp;
+        ASSERT_TRUE(temp.isValid());
+        // The folder must be caught while it exists; a run that ends first is tried again.
+        QString left;
+        std::unique_ptr<QProcess> run;
+        for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
+            run = StartList(image, temp.path());
+            const qint64 pid = run->processId();
+            while (left.isEmpty() && !HasEnded(pid)) {
+                const QMultiMap<qint64, QString> folders = ImageFolders(temp.path());
+                for (auto f = folders.cbegin(); f != folders.cend() && left.isEmpty(); ++f) {
+                    if ((f.key() == pid) == killReader)
+                        continue;
+                    // Stopped, the program can remove nothing while its folder is looked at.
+                    ::kill(pid_t(pid), SIGSTOP);
+                    if (killReader) {
+                        ::kill(pid_t(f.key()), SIGKILL);
+                        WaitUntilEnded(f.key());
+                    }
+                    if (QFileInfo::exists(temp.filePath(f.value())))
+                        left = f.value();
+                    else
+                        ::kill(pid_t(pid), SIGCONT);
+                }
+                QThread::usleep(200);
+            }
+            if (left.isEmpty())
+                FinishList(*run);
+        }
+        ASSERT_FALSE(left.isEmpty()) << "no run was caught reading its image";
+        const qint64 program = run->processId();
+
+        // A second run meanwhile reads the same image and keeps off the living run's folder.
+        auto second = StartList(image, temp.path());
+        EXPECT_EQ(FinishList(*second), 0) << second->readAllStandardError().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(temp.filePath(left))) << "a living run's folder was removed";
+        const QMultiMap<qint64, QString> meanwhile = ImageFolders(temp.path());
+        for (auto f = meanwhile.cbegin(); f != meanwhile.cend(); ++f)
+            EXPECT_TRUE(f.key() == program || ParentOf(f.key()) == program)
+                << "the second run left " << f.value().toStdString();
+
+        if (killReader) {
+            // The program goes on without its reader, says what it could, and
+            // removes the folder the reader left.
+            ::kill(pid_t(program), SIGCONT);
+            const int status = FinishList(*run);
+            EXPECT_TRUE(status == 0 || status == 1) << status;
+            EXPECT_FALSE(QFileInfo::exists(temp.filePath(left)));
+        } else {
+            ::kill(pid_t(program), SIGKILL);
+            run->waitForFinished(10000);
+            for (const qint64 child : ImageFolders(temp.path()).keys())
+                WaitUntilEnded(child);
+            EXPECT_TRUE(QFileInfo::exists(temp.filePath(left)));
+        }
+        // The next run, of a folder disc, removes what the dead one left.
+        auto next = StartList(folderDisc, temp.path());
+        EXPECT_EQ(FinishList(*next), 0) << next->readAllStandardError().toStdString();
+        EXPECT_TRUE(ImageFolders(temp.path()).isEmpty())
+            << ImageFolders(temp.path()).values().join(' ').toStdString();
+    }
 }

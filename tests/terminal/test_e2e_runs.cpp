@@ -138,17 +138,22 @@ QList<qint64> Descendants(qint64 root)
 } // namespace
 
 // Two runs of one chapter with different audio tracks at once, in one work
-// folder: each output carries its own track's tone.
+// folder: each output carries its own track's tone. Their preliminary runs
+// open the disc they convert.
 TEST(ConcurrentRuns, TwoRunsOnOneWorkFolderKeepTheirOwnTracks)
 {
-    QTemporaryDir work, outA, outB;
-    ASSERT_TRUE(work.isValid() && outA.isValid() && outB.isValid());
+    QTemporaryDir work, outA, outB, state;
+    ASSERT_TRUE(work.isValid() && outA.isValid() && outB.isValid() && state.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_STATE_HOME"), state.path()); // the job logs
     const QStringList common{QStringLiteral("--items"),   QStringLiteral("1.1"),    QStringLiteral("--road"),
                              QStringLiteral("two-stage"), QStringLiteral("--work"), work.path()};
     auto a = StartRip(common + QStringList{QStringLiteral("--audio"), QStringLiteral("1"),
-                                           QStringLiteral("--output"), outA.path()});
+                                           QStringLiteral("--output"), outA.path()},
+                      env);
     auto b = StartRip(common + QStringList{QStringLiteral("--audio"), QStringLiteral("2"),
-                                           QStringLiteral("--output"), outB.path()});
+                                           QStringLiteral("--output"), outB.path()},
+                      env);
     const TRipRun runA = Finish(*a), runB = Finish(*b);
     ASSERT_EQ(runA.ExitCode, 0) << runA.Err.toStdString();
     ASSERT_EQ(runB.ExitCode, 0) << runB.Err.toStdString();
@@ -159,6 +164,24 @@ TEST(ConcurrentRuns, TwoRunsOnOneWorkFolderKeepTheirOwnTracks)
     EXPECT_NEAR(Duration(fileA), 2.0, 0.5);
     EXPECT_NEAR(Duration(fileB), 2.0, 0.5);
     EXPECT_FALSE(WorkFilesLeft(work.path())) << Entries(work.path()).join(' ').toStdString();
+
+    const QDir logs(state.filePath(QStringLiteral("velmora-ripper/logs")));
+    const QStringList names = logs.entryList({QStringLiteral("*.log")}, QDir::Files);
+    EXPECT_EQ(names.size(), 2);
+    for (const QString &name : names) {
+        QFile f(logs.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(log.contains(QStringLiteral("preliminary run: ")) &&
+                    log.contains(QStringLiteral(" dvd://1 -dvd-device ") + kPalTwoSets +
+                                 QStringLiteral("/VIDEO_TS -o temp.avi")))
+            << log.toStdString();
+        // What mencoder said in the preliminary run: it read the disc's stream.
+        const int from = log.indexOf(QStringLiteral("preliminary run: "));
+        const QString said = log.mid(from, log.indexOf(QStringLiteral("preliminary run ended"), from) - from);
+        EXPECT_FALSE(said.contains(QLatin1String("Can't open VMG info!"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String("MPEG-PS file format detected."))) << said.toStdString();
+    }
 }
 
 // Two runs writing one name into one folder with "rename": two whole files,
@@ -379,9 +402,14 @@ TEST(FaultyDisks, AFullOrReadOnlyOutputDiskIsNamed)
 namespace {
 
 // Runs the program with arguments as raw bytes (QProcess would make text of
-// them) and the environment given; its exit status, or -1.
-int RunRaw(const std::vector<QByteArray> &arguments, const QByteArray &stateHome)
+// them) and the environment given; its exit status, or -1. Its standard
+// output and error go to `out` and `err` when given.
+int RunRaw(const std::vector<QByteArray> &arguments, const QByteArray &stateHome, QByteArray *out = nullptr,
+           QByteArray *err = nullptr)
 {
+    QTemporaryDir outputs;
+    const QByteArray outFile = QFile::encodeName(outputs.filePath(QStringLiteral("out")));
+    const QByteArray errFile = QFile::encodeName(outputs.filePath(QStringLiteral("err")));
     std::vector<char *> argv;
     QByteArray program = QFile::encodeName(kProgram);
     argv.push_back(program.data());
@@ -394,12 +422,24 @@ int RunRaw(const std::vector<QByteArray> &arguments, const QByteArray &stateHome
         ::setenv("XDG_STATE_HOME", stateHome.constData(), 1);
         const int devnull = ::open("/dev/null", O_RDONLY);
         ::dup2(devnull, STDIN_FILENO);
+        if (out)
+            ::dup2(::open(outFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDOUT_FILENO);
+        if (err)
+            ::dup2(::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600), STDERR_FILENO);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child)
         return -1;
+    const auto read = [](const QByteArray &path) {
+        QFile f(QFile::decodeName(path));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    if (out)
+        *out = read(outFile);
+    if (err)
+        *err = read(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -440,6 +480,68 @@ TEST(NonUtf8Paths, ADiscInALatin1FolderOpensAndConverts)
     // Names the temporary folder can remove.
     ::rename(disc.constData(), (root + "/disc").constData());
     ::rename(out.constData(), (root + "/out").constData());
+}
+
+// What the program shows or writes of a folder whose name is not UTF-8 names
+// that folder, each byte that is not UTF-8 written \xNN (so that two such
+// folders stay apart and the name can be typed again in a shell as
+// $'caf\xe9-disc'); the link with a text name is only the way it is read.
+TEST(NonUtf8Paths, WhatIsShownNamesTheRealFolder)
+{
+    QTemporaryDir dir, out, work;
+    ASSERT_TRUE(dir.isValid() && out.isValid() && work.isValid());
+    const QByteArray root = QFile::encodeName(dir.path());
+    const QByteArray disc = root + "/caf\xe9-disc";
+    ASSERT_EQ(::mkdir(disc.constData(), 0700), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(kPalTwoSets + QStringLiteral("/VIDEO_TS")).constData(),
+                        (disc + "/VIDEO_TS").constData()),
+              0);
+    const QByteArray state = root + "/state";
+    const QString shown = dir.path() + QStringLiteral("/caf\\xE9-disc");
+
+    // --list: the JSON's videoTsPath, and the link it was read through.
+    QByteArray listed, said;
+    ASSERT_EQ(RunRaw({"--list", disc}, state, &listed, &said), 0) << said.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(listed).object();
+    EXPECT_EQ(json.value(QStringLiteral("videoTsPath")).toString(), shown + QStringLiteral("/VIDEO_TS/"));
+    const QString link = json.value(QStringLiteral("videoTsLink")).toString();
+    EXPECT_TRUE(QFileInfo(link + QStringLiteral("VIDEO_TS.IFO")).isFile()) << link.toStdString();
+    EXPECT_FALSE(listed.contains("\xEF\xBF\xBD")) << "U+FFFD in " << listed.toStdString();
+
+    // Its errors, and --rip's, for a folder in it that is not there.
+    const struct
+    {
+        std::vector<QByteArray> arguments;
+        int status;
+        QString said;
+    } cases[] = {
+        {{"--list", disc + "/gone"}, 1, QStringLiteral("\"%1/gone\" does not exist").arg(shown)},
+        {{"--rip", disc, "--output", disc + "/gone", "--items", "1.1"},
+         2,
+         QStringLiteral("the output folder '%1/gone' does not exist").arg(shown)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.front().toStdString());
+        EXPECT_EQ(RunRaw(c.arguments, state, nullptr, &said), c.status);
+        EXPECT_TRUE(QString::fromUtf8(said).contains(c.said)) << said.toStdString();
+    }
+
+    // A conversion's log names the folder too.
+    ASSERT_EQ(RunRaw({"--rip", disc, "--output", QFile::encodeName(out.path()), "--items", "1.1", "--profile",
+                      kProfile.toUtf8(), "--work", QFile::encodeName(work.path())},
+                     state, nullptr, &said),
+              0)
+        << said.toStdString();
+    QString logs;
+    for (const QFileInfo &log : QDir(QFile::decodeName(state) + QStringLiteral("/velmora-ripper/logs"))
+                                    .entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile f(log.filePath());
+        if (f.open(QIODevice::ReadOnly))
+            logs += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(logs.contains(QStringLiteral("from %1/VIDEO_TS/ (read through ").arg(shown)))
+        << logs.toStdString();
+    ::rename(disc.constData(), (root + "/disc").constData());
 }
 
 // A disc whose every title set is missing or cut short: the listing names the

@@ -422,10 +422,14 @@ void TBatchDriver::NextItem()
         m_partialPath = PartialPath(m_outputFolder, m_index, m_request.OutputExtension);
         if (m_log.Open(m_request.LogFolder, m_outputPath)) {
             Job().Log = m_log.Path();
+            // A folder whose name is not UTF-8 by its name, and the link it is read through.
+            const QString disc = DisplayPath(m_request.VideoTsPath);
             m_log.Note(QStringLiteral("item %1 of %2 from %3, %4 road, profile %5")
                            .arg(m_index + 1)
                            .arg(m_request.Items.size())
-                           .arg(m_request.VideoTsPath,
+                           .arg(disc == m_request.VideoTsPath ? disc
+                                                              : disc + QStringLiteral(" (read through ") +
+                                                                    m_request.VideoTsPath + QLatin1Char(')'),
                                 m_request.Road == TRoad::Direct ? QStringLiteral("direct")
                                                                 : QStringLiteral("two-stage"),
                                 m_request.ProfilePath));

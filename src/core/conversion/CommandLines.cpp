@@ -1,12 +1,10 @@
 #include "core/conversion/CommandLines.h"
 
 #include "base/Helpers.h"
-#include "core/dvd/DiscImage.h"
 #include "core/profiles/ProfileFormat.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -348,21 +346,14 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
     return result;
 }
 
-QString PreliminaryDrivePart(const QString &path)
-{
-    // An image is its own drive.
-    if (IsDiscImage(path))
-        return WithoutTrailingSeparator(path);
-    const QStorageInfo storage(path);
-    if (!storage.isValid() || storage.rootPath().isEmpty())
-        return WithoutTrailingSeparator(path);
-    return WithoutTrailingSeparator(storage.rootPath());
-}
-
 QStringList BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath)
 {
+    // The device of the first stage: for a disc in a drive libdvdread finds
+    // the drive from the folder's mount point itself, and the file system that
+    // holds a folder copied to disk is no DVD (it would try the system disk's
+    // device for CSS authentication and find no VIDEO_TS there).
     return {QStringLiteral("dvd://") + QString::number(title.Number), QStringLiteral("-dvd-device"),
-            PreliminaryDrivePart(videoTsPath), QStringLiteral("-o"), QStringLiteral("temp.avi")};
+            WithoutTrailingSeparator(videoTsPath), QStringLiteral("-o"), QStringLiteral("temp.avi")};
 }
 
 TBuildResult BuildSecondStageArguments(const QString &converterOptions, const QString &workDir,

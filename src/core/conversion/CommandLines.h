@@ -162,15 +162,12 @@ TBuildResult BuildFirstStageArguments(const TaskItem &item, const TaskItem &titl
 // audio, ...).
 int MencoderAudioId(int streamId);
 
-// The short first-stage run before each item: the title and the drive part of
-// the disc folder (the mount point of the file system that holds it) and the
-// relative output "temp.avi".
+// The short first-stage run before each item: the title, the disc as the
+// first stage reads it (its VIDEO_TS folder or image, without a trailing
+// separator) and the relative output "temp.avi". Without encoders it only
+// opens the disc (on a drive: its CSS authentication and the title's key,
+// which the first stage then finds cached) and ends.
 QStringList BuildPreliminaryArguments(const TaskItem &title, const QString &videoTsPath);
-
-// The mount point of the file system holding `path`, without a trailing
-// separator (except for "/" itself); the path itself when it does not exist
-// or is a disc image.
-QString PreliminaryDrivePart(const QString &path);
 
 // The second stage's arguments: "-y", the part of the intermediate file
 // to drop ("-ss", when the item starts after its first-stage chapter),

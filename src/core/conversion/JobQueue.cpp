@@ -332,7 +332,7 @@ QString TQueueJob::Caption() const
     QString disc = VolumeName;
     if (disc.isEmpty()) {
         // By the path's words alone: the disc may be gone by now.
-        const QFileInfo path(QDir::cleanPath(DiscPath));
+        const QFileInfo path(QDir::cleanPath(DisplayPath(DiscPath)));
         disc = path.fileName().compare(QLatin1String("VIDEO_TS"), Qt::CaseInsensitive) == 0
                    ? path.dir().dirName()
                    : path.fileName();

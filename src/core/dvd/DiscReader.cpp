@@ -421,6 +421,10 @@ TChildDiscSource::TChildDiscSource(const QString &readerProgram, const QString &
     QProcess child;
     const TReaderChildEnd end = RunReaderChild(
         child, readerProgram, {QStringLiteral("--read-title-table"), folder}, timeLimitMs, m_error);
+    // A reader that crashed inside the library, or was killed, could not remove its temporary folders.
+    if (end == TReaderChildEnd::TimedOut ||
+        (end == TReaderChildEnd::Ended && child.exitStatus() != QProcess::NormalExit))
+        RemoveLeftovers(QDir::tempPath());
     if (end != TReaderChildEnd::Ended) {
         if (end == TReaderChildEnd::TimedOut)
             m_error = UnreadableDiscMessage(folder);

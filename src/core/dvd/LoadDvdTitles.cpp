@@ -1,6 +1,7 @@
 #include "core/dvd/LoadDvdTitles.h"
 
 #include "base/Helpers.h"
+#include "base/RunFiles.h"
 #include "core/dvd/DiscImage.h"
 #include "core/dvd/DiscReader.h"
 #include "core/dvd/TitleAnalysis.h"
@@ -155,6 +156,8 @@ QList<TTitleNode> LoadDvdTitles(const QString &folderIn, const TProgressCallback
     if (discOpened)
         *discOpened = false;
     TDVDInformation &info = report.Info;
+    // What the disc readers of a run that was killed left in the temporary folder.
+    RemoveLeftovers(QDir::tempPath());
 
     QString folder;
     QString device;

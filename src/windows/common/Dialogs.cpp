@@ -1,5 +1,7 @@
 #include "windows/common/Dialogs.h"
 
+#include "base/RunFiles.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -156,12 +158,17 @@ bool BrowseForFolder(QWidget *owner, const QString &caption, QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         folder.clear();
-    if (folderHandler())
-        return folderHandler()(owner, caption, folder);
-    const QString chosen = QFileDialog::getExistingDirectory(owner, caption, folder);
+    // A folder whose name is not UTF-8 is carried as a link with a text name.
+    if (folderHandler()) {
+        if (!folderHandler()(owner, caption, folder))
+            return false;
+        folder = TextPathForChosen(folder);
+        return true;
+    }
+    const QUrl chosen = QFileDialog::getExistingDirectoryUrl(owner, caption, QUrl::fromLocalFile(folder));
     if (chosen.isEmpty())
         return false;
-    folder = QDir::toNativeSeparators(chosen);
+    folder = QDir::toNativeSeparators(TextPathForChosen(chosen));
     return true;
 }
 
@@ -172,13 +179,18 @@ bool BrowseForDiscImage(QWidget *owner, const QString &caption, QString &file)
         file = QFileInfo(file).absolutePath();
     if (!file.isEmpty() && !QFileInfo::exists(file))
         file.clear();
-    if (fileHandler())
-        return fileHandler()(owner, caption, file);
-    const QString chosen = QFileDialog::getOpenFileName(
-        owner, caption, file, QCoreApplication::translate("Dialogs", "DVD images (*.iso *.ISO *.Iso)"));
+    if (fileHandler()) {
+        if (!fileHandler()(owner, caption, file))
+            return false;
+        file = TextPathForChosen(file);
+        return true;
+    }
+    const QUrl chosen =
+        QFileDialog::getOpenFileUrl(owner, caption, QUrl::fromLocalFile(file),
+                                    QCoreApplication::translate("Dialogs", "DVD images (*.iso *.ISO *.Iso)"));
     if (chosen.isEmpty())
         return false;
-    file = QDir::toNativeSeparators(chosen);
+    file = QDir::toNativeSeparators(TextPathForChosen(chosen));
     return true;
 }
 

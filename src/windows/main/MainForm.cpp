@@ -1,6 +1,7 @@
 #include "windows/main/MainForm.h"
 
 #include "base/Preferences.h"
+#include "base/RunFiles.h"
 #include "core/conversion/PowerControl.h"
 #include "core/session/ProgramInfo.h"
 #include "core/session/Session.h"
@@ -496,7 +497,8 @@ void TMainForm::dropEvent(QDropEvent *event)
     if (m_tasks->IsLocked() || urls.isEmpty() || !urls.first().isLocalFile())
         return;
     try {
-        OpenDroppedPath(urls.first().toLocalFile());
+        // The URL's own bytes: a name that is not UTF-8 would be lost in its text.
+        OpenDroppedPath(TextPathForChosen(urls.first()));
     } catch (const std::exception &error) {
         ShowError(this, QString::fromLocal8Bit(error.what()));
     }
