@@ -13,6 +13,7 @@
 #include "support/Controls.h"
 #include "support/FakeToolProgram.h"
 #include "support/MediaProbe.h"
+#include "support/Processes.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
 #include "windows/main/MainForm.h"
@@ -302,23 +303,6 @@ QString AskTip(QTreeView *tree, const QModelIndex &index, qint64 *ms = nullptr)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-// The parent of process `pid` and whether it is still running (not gone, not
-// a zombie), from /proc.
-bool ProcessState(qint64 pid, qint64 *parent = nullptr)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    // "pid (name) state ppid ...": the name may hold spaces and brackets.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 2)
-        return false;
-    if (parent)
-        *parent = fields[1].toLongLong();
-    return fields[0] != "Z" && fields[0] != "X";
-}
-
 // The disc readers of this test's own process tree that read samples of the
 // test disc `disc` (other tests running at the same time read the same discs).
 QList<qint64> SampleReaders(const QString &disc)
@@ -330,10 +314,10 @@ QList<qint64> SampleReaders(const QString &disc)
     const qint64 self = QCoreApplication::applicationPid();
     for (const QByteArray &word : pgrep.readAllStandardOutput().split('\n')) {
         const qint64 pid = word.trimmed().toLongLong();
-        if (pid <= 0 || !ProcessState(pid))
+        if (pid <= 0 || !ProcessIsAlive(pid))
             continue;
-        for (qint64 p = pid, parent = 0; p > 1 && ProcessState(p, &parent); p = parent)
-            if (parent == self) {
+        for (qint64 p = pid; p > 1 && ProcessIsAlive(p); p = ProcessParent(p))
+            if (ProcessParent(p) == self) {
                 ours << pid;
                 break;
             }
@@ -424,7 +408,7 @@ void PictureChoicesTest::anotherDiscOrClosingCancelsTheAnalysis()
     // Its readers are gone (a reader left running would no longer be a child of
     // this process once its parent is gone, so each is asked by its number).
     for (const qint64 pid : readers)
-        QVERIFY2(!ProcessState(pid), qPrintable(QString::number(pid)));
+        QVERIFY2(!ProcessIsAlive(pid), qPrintable(QString::number(pid)));
     QVERIFY(!ReadsSamples(QStringLiteral("interlaced_pal")));
 }
 

@@ -8,6 +8,7 @@
 #include "core/dvd/LoadDvdTitles.h"
 
 #include "support/ListRun.h"
+#include "support/Processes.h"
 
 #include <gtest/gtest.h>
 
@@ -115,31 +116,9 @@ QMultiMap<qint64, QString> ImageFolders(const QString &temp)
     return folders;
 }
 
-// Whether a process is gone or a zombie that its parent has not reaped yet.
-bool HasEnded(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    const int close = text.lastIndexOf(')');
-    return close < 0 || text.size() <= close + 2 || text[close + 2] == 'Z';
-}
-
-// The parent of a process, from /proc; -1 when it is gone.
-qint64 ParentOf(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : -1;
-}
-
 void WaitUntilEnded(qint64 pid)
 {
-    for (int k = 0; k < 500 && !HasEnded(pid); ++k)
+    for (int k = 0; k < 500 && ProcessIsAlive(pid); ++k)
         QThread::msleep(10);
 }
 
@@ -369,7 +348,7 @@ TEST(DiscImages, AKilledReadersImageFolderIsRemovedAndALivingRunsIsKept)
         for (int attempt = 0; attempt < 20 && left.isEmpty(); ++attempt) {
             run = StartList(image, temp.path());
             const qint64 pid = run->processId();
-            while (left.isEmpty() && !HasEnded(pid)) {
+            while (left.isEmpty() && ProcessIsAlive(pid)) {
                 const QMultiMap<qint64, QString> folders = ImageFolders(temp.path());
                 for (auto f = folders.cbegin(); f != folders.cend() && left.isEmpty(); ++f) {
                     if ((f.key() == pid) == killReader)
@@ -399,7 +378,7 @@ TEST(DiscImages, AKilledReadersImageFolderIsRemovedAndALivingRunsIsKept)
         EXPECT_TRUE(QFileInfo::exists(temp.filePath(left))) << "a living run's folder was removed";
         const QMultiMap<qint64, QString> meanwhile = ImageFolders(temp.path());
         for (auto f = meanwhile.cbegin(); f != meanwhile.cend(); ++f)
-            EXPECT_TRUE(f.key() == program || ParentOf(f.key()) == program)
+            EXPECT_TRUE(f.key() == program || ProcessParent(f.key()) == program)
                 << "the second run left " << f.value().toStdString();
 
         if (killReader) {

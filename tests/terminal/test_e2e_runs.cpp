@@ -3,6 +3,7 @@
 // name, no tool or disc reader outlives a killed run, and the next run
 // removes what a killed one left.
 #include "support/MediaProbe.h"
+#include "support/Processes.h"
 #include "support/WorkFiles.h"
 
 #include <gtest/gtest.h>
@@ -91,48 +92,6 @@ QStringList Files(const QString &folder)
 QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// The parent of a process, from /proc; -1 when it is gone.
-qint64 ParentOf(const QString &pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // "pid (name) state ppid ...": the name may hold spaces and brackets.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() : -1;
-}
-
-// Whether a process exists and is not a zombie waiting to be reaped.
-bool IsAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const int close = text.lastIndexOf(')');
-    return close > 0 && text.size() > close + 2 && text[close + 2] != 'Z';
-}
-
-// Every process descending from `root`.
-QList<qint64> Descendants(qint64 root)
-{
-    QMultiHash<qint64, qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool ok = false;
-        const qint64 pid = entry.toLongLong(&ok);
-        if (ok)
-            children.insert(ParentOf(entry), pid);
-    }
-    QList<qint64> found, queue{root};
-    while (!queue.isEmpty()) {
-        const QList<qint64> next = children.values(queue.takeFirst());
-        found += next;
-        queue += next;
-    }
-    return found;
 }
 
 } // namespace
@@ -268,7 +227,7 @@ TEST_P(KilledRun, LeavesNoProcessAndTheNextRunRemovesItsFiles)
     }
     ASSERT_TRUE(encoding) << seen.toStdString() << p->readAllStandardError().toStdString();
     const qint64 pid = p->processId();
-    const QList<qint64> children = Descendants(pid);
+    const QList<qint64> children = ProcessDescendants(pid);
     ASSERT_FALSE(children.isEmpty());
     ::kill(static_cast<pid_t>(pid), SIGKILL);
     p->waitForFinished(5000);
@@ -277,7 +236,7 @@ TEST_P(KilledRun, LeavesNoProcessAndTheNextRunRemovesItsFiles)
     QList<qint64> alive = children;
     while (!alive.isEmpty() && !grace.hasExpired()) {
         QThread::msleep(50);
-        alive.erase(std::remove_if(alive.begin(), alive.end(), [](qint64 c) { return !IsAlive(c); }),
+        alive.erase(std::remove_if(alive.begin(), alive.end(), [](qint64 c) { return !ProcessIsAlive(c); }),
                     alive.end());
     }
     for (const qint64 c : alive)
