@@ -446,6 +446,12 @@ void PictureChoicesTest::previewShowsThePictureOfTheOutput()
     model->SetPictureChoice(title, TPictureChoice::Auto);
     QVERIFY(Tasks()->PictureAnalyses()->IsPending(1));
     QVERIFY(QTest::qWaitFor([&] { return model->Item(title)->Picture.Analysed; }, 60000));
+    // On a busy machine the short clip may have played to its end before the
+    // analysis came: then the next Play shows it.
+    if (navigator->State() != TGraphState::Playing && navigator->State() != TGraphState::Paused) {
+        m_form->Preview()->Play();
+        QTRY_VERIFY_WITH_TIMEOUT(navigator->FileLoaded(), 30000);
+    }
     QVERIFY2(navigator->VideoFilter().contains(QLatin1String("crop=720:428:0:74")),
              qPrintable(navigator->VideoFilter()));
     QTRY_COMPARE_WITH_TIMEOUT(navigator->DisplaySize(), QSize(1024, 428), 10000);
