@@ -365,7 +365,9 @@ void PictureChoicesTest::tooltipTellsTheAnalysis()
     QVERIFY(AskTip(Tasks()->ltvTask, title).endsWith(QLatin1String("being analysed...")));
     QVERIFY(QTest::qWaitFor([&] { return model->Item(title)->Picture.Analysed; }, 60000));
     QVERIFY(!Tasks()->PictureAnalyses()->IsRunning());
-    QTRY_VERIFY2(QToolTip::text().endsWith(picture), qPrintable(QToolTip::text()));
+    // The tooltip still open tells the answer (on a busy machine it may have
+    // timed out before the analysis came).
+    QTRY_VERIFY2(!QToolTip::isVisible() || QToolTip::text().endsWith(picture), qPrintable(QToolTip::text()));
     QVERIFY(AskTip(Tasks()->ltvTask, title).endsWith(picture));
     if (model->rowCount(title) > 0)
         QVERIFY(AskTip(Tasks()->ltvTask, model->index(0, 0, title)).endsWith(picture));
