@@ -5,6 +5,7 @@
 #include "support/Sessions.h"
 #include "windows/about/AboutForm.h"
 #include "windows/common/Dialogs.h"
+#include "windows/common/Pictures.h"
 #include "windows/common/Translations.h"
 #include "windows/dvd/OpenDVDForm.h"
 #include "windows/main/HintPanel.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -118,6 +120,24 @@ private Q_SLOTS:
         QCOMPARE(installed.at(0), QStringLiteral(":/i18n/velmora_de.qm"));
         QVERIFY2(installed.at(1).endsWith(QStringLiteral("/qtbase_de.qm")), qPrintable(installed.at(1)));
         QCOMPARE(TranslatedLanguages(), QStringList{QStringLiteral("de")});
+    }
+
+    // The Start and Stop pictures show their German words whole ("Stopp" was
+    // cut at the picture's rim): no white of the word touches the right edge
+    // of the place the word is drawn in.
+    void startAndStopWordsAreWhole()
+    {
+        const int textRight = 3 + 54 + (127 - 60); // the word's place in the 133 x 65 picture
+        for (const auto &pictures : {Pictures::StartButton(), Pictures::StopButton()}) {
+            const QImage image = pictures[0].toImage().convertToFormat(QImage::Format_ARGB32);
+            int whiteAtEdge = 0;
+            for (int x = textRight - 3; x < textRight; ++x)
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    whiteAtEdge += c.red() > 235 && c.green() > 235 && c.blue() > 235 ? 1 : 0;
+                }
+            QCOMPARE(whiteAtEdge, 0);
+        }
     }
 
     // What a German user reads on the controls of each window.

@@ -1,6 +1,7 @@
 #include "windows/common/Pictures.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -75,11 +76,14 @@ QPixmap RoundButton(const QColor &base, const QString &text, bool play, int stat
         p.drawRoundedRect(QRectF(c.x() - 8, c.y() - 8, 16, 16), 2, 2);
     }
 
+    const QRectF textRect(body.left() + 54, body.top(), body.width() - 60, body.height());
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(22);
     font.setBold(true);
+    // A longer word (German's "Stopp") is drawn smaller rather than cut at the rim.
+    while (font.pixelSize() > 10 && QFontMetricsF(font).horizontalAdvance(text) > textRect.width() - 4)
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
-    const QRectF textRect(body.left() + 54, body.top(), body.width() - 60, body.height());
     p.setPen(QColor(0, 0, 0, 90));
     p.drawText(textRect.translated(1, 1), Qt::AlignVCenter | Qt::AlignLeft, text);
     p.setPen(Qt::white);
