@@ -140,6 +140,21 @@ private Q_SLOTS:
         }
     }
 
+    // The box that turns the computer off, shown in the hint panel during a
+    // conversion, is not cut ("... ausschalten" lost its end).
+    void hintPanelsTurnOffBoxIsWhole()
+    {
+        QWidget window;
+        window.resize(868, 554);
+        THintPanel hint(&window, 130);
+        hint.Open(QStringLiteral("Konvertiere: Title01.mp4"));
+        hint.ShowTurnOff(false);
+        QVERIFY2(hint.chkTurnoff->sizeHint().width() <= hint.chkTurnoff->width(),
+                 qPrintable(hint.chkTurnoff->text()));
+        QVERIFY(hint.chkTurnoff->geometry().right() < hint.width());
+        QVERIFY(hint.x() >= 0 && hint.geometry().right() < window.width());
+    }
+
     // What a German user reads on the controls of each window.
     void controlsSpeakGerman()
     {

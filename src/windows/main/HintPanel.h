@@ -25,9 +25,13 @@ public:
     void ShowTurnOff(bool checked);
     bool TurnOffChecked() const;
 
+    // The panel's least width; a longer turn-off text (a translation's) widens it.
     static constexpr int kWidth = 398;
     static constexpr int kHeight = 109;
 
     QLabel *labHint = nullptr;
     QCheckBox *chkTurnoff = nullptr;
+
+private:
+    int m_width = kWidth;
 };
