@@ -4,6 +4,7 @@
 #include "support/Layouts.h"
 #include "support/Sessions.h"
 #include "windows/common/Dialogs.h"
+#include "windows/main/HintPanel.h"
 #include "windows/main/MainForm.h"
 
 #include <QAction>
@@ -97,7 +98,9 @@ private Q_SLOTS:
         QVERIFY(form.maximumSize().width() > 5000); // it resizes and maximises
         QCOMPARE(Control<QWidget>(form, "panProfile")->width(), 230);
         QCOMPARE(form.Preview()->size(), QSize(230, 205));
-        QCOMPARE(form.Hint()->width(), 398);
+        // At least its own width, and wider where the turn-off text needs it.
+        QVERIFY(form.Hint()->width() >= THintPanel::kWidth);
+        QVERIFY(form.Hint()->chkTurnoff->sizeHint().width() <= form.Hint()->chkTurnoff->width());
         QVERIFY(!form.Hint()->isVisible());
         QVERIFY(!form.Progress()->isVisible());
         QVERIFY(Control<QWidget>(form, "panBottomCenter")->isVisible());
